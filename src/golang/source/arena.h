@@ -1,0 +1,103 @@
+// Arena: a bump allocator that owns everything living as long as the run
+// (syntax trees, type-checker objects, model records).
+//
+// Owns: its memory chunks and the destructors of the non-trivially
+// destructible objects it made, which run when the arena is destroyed.
+// Calls: nothing but the C++ runtime.
+//
+// An arena is not thread-safe; give each thread its own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <span>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace golang::source {
+
+class Arena {
+ public:
+  explicit Arena(std::size_t chunkSize = 64 * 1024) : chunkSize_(chunkSize) {}
+  Arena(const Arena&) = delete;
+  Arena& operator=(const Arena&) = delete;
+  ~Arena();
+
+  // allocate returns uninitialised memory that stays valid until the arena dies.
+  void* allocate(std::size_t size, std::size_t align) {
+    std::uintptr_t p = (cursor_ + (align - 1)) & ~(std::uintptr_t)(align - 1);
+    if (p + size > limit_) return allocateSlow(size, align);
+    cursor_ = p + size;
+    return reinterpret_cast<void*>(p);
+  }
+
+  // make constructs a T in the arena. Destructors of non-trivial types run
+  // when the arena is destroyed, so records may hold std::vector and the like.
+  template <class T, class... Args>
+  T* make(Args&&... args) {
+    void* mem = allocate(sizeof(T), alignof(T));
+    T* obj = new (mem) T(std::forward<Args>(args)...);
+    if constexpr (!std::is_trivially_destructible_v<T>) {
+      finalizers_.push_back({obj, [](void* p) { static_cast<T*>(p)->~T(); }});
+    }
+    return obj;
+  }
+
+  // array returns n value-initialised Ts; T must be trivially destructible.
+  template <class T>
+  std::span<T> array(std::size_t n) {
+    static_assert(std::is_trivially_destructible_v<T>);
+    if (n == 0) return {};
+    T* p = static_cast<T*>(allocate(sizeof(T) * n, alignof(T)));
+    for (std::size_t i = 0; i < n; ++i) new (p + i) T();
+    return {p, n};
+  }
+
+  // copy returns an arena copy of the given elements.
+  template <class T>
+  std::span<T> copy(std::span<const T> items) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    if (items.empty()) return {};
+    T* p = static_cast<T*>(allocate(sizeof(T) * items.size(), alignof(T)));
+    std::memcpy(static_cast<void*>(p), items.data(), sizeof(T) * items.size());
+    return {p, items.size()};
+  }
+
+  // string copies text into the arena.
+  std::string_view string(std::string_view text) {
+    if (text.empty()) return {};
+    char* p = static_cast<char*>(allocate(text.size(), 1));
+    std::memcpy(p, text.data(), text.size());
+    return {p, text.size()};
+  }
+
+  // bytesAllocated is the total of the chunks taken from the system.
+  std::size_t bytesAllocated() const { return bytesAllocated_; }
+  // bytesUsed is what callers asked for, padding included.
+  std::size_t bytesUsed() const;
+
+ private:
+  void* allocateSlow(std::size_t size, std::size_t align);
+
+  struct Chunk {
+    char* data;
+    std::size_t size;
+  };
+  struct Finalizer {
+    void* object;
+    void (*destroy)(void*);
+  };
+
+  std::size_t chunkSize_;
+  std::uintptr_t cursor_ = 0;
+  std::uintptr_t limit_ = 0;
+  std::size_t bytesAllocated_ = 0;
+  std::vector<Chunk> chunks_;
+  std::vector<Finalizer> finalizers_;
+};
+
+}  // namespace golang::source

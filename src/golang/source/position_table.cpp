@@ -1,0 +1,69 @@
+#include "golang/source/position_table.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace golang::source {
+
+void FileBuffer::buildLines() const {
+  if (!lineStarts_.empty()) return;
+  lineStarts_.reserve(content_.size() / 32 + 1);
+  lineStarts_.push_back(0);
+  const char* data = content_.data();
+  const char* end = data + content_.size();
+  for (const char* p = data; p < end;) {
+    const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+    if (nl == nullptr) break;
+    p = static_cast<const char*>(nl) + 1;
+    lineStarts_.push_back(static_cast<std::uint32_t>(p - data));
+  }
+}
+
+int FileBuffer::line(std::uint32_t offset) const {
+  buildLines();
+  auto it = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);
+  return static_cast<int>(it - lineStarts_.begin());
+}
+
+int FileBuffer::column(std::uint32_t offset) const {
+  buildLines();
+  auto it = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);
+  return static_cast<int>(offset - *(it - 1)) + 1;
+}
+
+int FileBuffer::lineCount() const {
+  buildLines();
+  return static_cast<int>(lineStarts_.size());
+}
+
+PositionTable::PositionTable() = default;
+
+FileBuffer* PositionTable::addFile(std::string name, std::string content) {
+  // A file of n bytes covers n+1 positions (its EOF); one more keeps files apart.
+  std::uint64_t next = static_cast<std::uint64_t>(next_) + content.size() + 1;
+  if (next > 0xFFFFFFF0u) throw std::length_error("position table full: sources exceed 4 GiB");
+  auto buf = std::make_unique<FileBuffer>(std::move(name), std::move(content), next_);
+  bases_.push_back(next_);
+  next_ = static_cast<Pos>(next);
+  files_.push_back(std::move(buf));
+  return files_.back().get();
+}
+
+const FileBuffer* PositionTable::file(Pos p) const {
+  if (p == NoPos || bases_.empty()) return nullptr;
+  auto it = std::upper_bound(bases_.begin(), bases_.end(), p);
+  if (it == bases_.begin()) return nullptr;
+  const FileBuffer* f = files_[static_cast<std::size_t>(it - bases_.begin()) - 1].get();
+  if (p > f->base() + f->size()) return nullptr;
+  return f;
+}
+
+Position PositionTable::position(Pos p) const {
+  const FileBuffer* f = file(p);
+  if (f == nullptr) return {};
+  std::uint32_t off = f->offset(p);
+  return {f->name(), f->line(off), f->column(off), off};
+}
+
+}  // namespace golang::source

@@ -1,0 +1,88 @@
+// PositionTable: one table shared by every file of a load. A Pos is a
+// 32-bit offset into the table's global range; each file owns [base, base+size].
+// Pos 0 is "no position".
+//
+// Owns: the file buffers (their bytes live as long as the table, so
+// identifiers may be string_views into them) and each file's line starts.
+// Calls: nothing but the C++ runtime.
+//
+// Files are added on one thread, in a fixed order; afterwards any thread may
+// read a file's content. Line tables are built on first lookup, which must
+// happen on one thread (the analysis runs on one thread).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace golang::source {
+
+using Pos = std::uint32_t;
+inline constexpr Pos NoPos = 0;
+
+// FileBuffer is one source file: its name as given and its bytes.
+class FileBuffer {
+ public:
+  FileBuffer(std::string name, std::string content, Pos base)
+      : name_(std::move(name)), content_(std::move(content)), base_(base) {}
+
+  const std::string& name() const { return name_; }
+  std::string_view content() const { return content_; }
+  Pos base() const { return base_; }
+  // size in bytes; the file covers positions base .. base+size (EOF included).
+  std::uint32_t size() const { return static_cast<std::uint32_t>(content_.size()); }
+  Pos pos(std::uint32_t offset) const { return base_ + offset; }
+  std::uint32_t offset(Pos p) const { return p - base_; }
+
+  // line returns the 1-based physical line of an offset (line directives are
+  // never applied).
+  int line(std::uint32_t offset) const;
+  // column returns the 1-based byte column of an offset.
+  int column(std::uint32_t offset) const;
+  int lineCount() const;
+
+ private:
+  void buildLines() const;
+
+  std::string name_;
+  std::string content_;
+  Pos base_;
+  mutable std::vector<std::uint32_t> lineStarts_;
+};
+
+struct Position {
+  std::string_view filename;  // empty when the position is unknown
+  int line = 0;               // 1-based; 0 when unknown
+  int column = 0;             // 1-based byte column; 0 when unknown
+  std::uint32_t offset = 0;
+  bool valid() const { return line > 0; }
+};
+
+class PositionTable {
+ public:
+  PositionTable();
+  PositionTable(const PositionTable&) = delete;
+  PositionTable& operator=(const PositionTable&) = delete;
+
+  // addFile takes ownership of content and assigns the next base.
+  FileBuffer* addFile(std::string name, std::string content);
+
+  // file returns the file that holds p, or nullptr (NoPos, out of range).
+  const FileBuffer* file(Pos p) const;
+  // position resolves p to file name, physical line and column.
+  Position position(Pos p) const;
+  int line(Pos p) const { return position(p).line; }
+
+  std::size_t fileCount() const { return files_.size(); }
+  const FileBuffer* fileAt(std::size_t i) const { return files_[i].get(); }
+
+ private:
+  std::vector<std::unique_ptr<FileBuffer>> files_;
+  std::vector<Pos> bases_;
+  Pos next_ = 1;
+};
+
+}  // namespace golang::source

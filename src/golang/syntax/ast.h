@@ -1,0 +1,501 @@
+// Syntax trees of Go source files.
+//
+// The node kinds, their fields and the order of children mirror the Go
+// toolchain's go/ast one for one (comments are not kept), because the
+// analysis depends on walk order: which node is visited first decides ids,
+// marks and the order of dependencies.
+//
+// Layout: arena-allocated typed nodes. Every node is a plain struct with a
+// kind tag (no virtual functions, no RTTI); lists are spans of node pointers
+// in the same arena. We chose typed nodes over a struct-of-arrays tree
+// because the type checker and the analysis key side tables on node
+// identity (a node's address is stable for the whole run) and read many
+// fields per node; bump allocation in parse order already gives the cache
+// locality a flat array would. Identifier names and literal texts are views
+// into the file buffer (or into the arena for raw strings whose carriage
+// returns were removed).
+//
+// Owns: nothing; the Arena owns the nodes, the PositionTable the source bytes.
+// Calls: golang_source only.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "golang/source/position_table.h"
+#include "golang/syntax/token.h"
+
+namespace golang::syntax {
+
+using source::NoPos;
+using source::Pos;
+
+enum class NodeKind : std::uint8_t {
+#define NODE(name, base) name,
+#include "golang/syntax/node_kinds.def"
+};
+
+std::string_view nodeKindName(NodeKind k);
+
+struct Node {
+  NodeKind kind;
+  explicit Node(NodeKind k) : kind(k) {}
+};
+struct Expr : Node {
+  using Node::Node;
+};
+struct Stmt : Node {
+  using Node::Node;
+};
+struct Decl : Node {
+  using Node::Node;
+};
+struct Spec : Node {
+  using Node::Node;
+};
+
+template <class T>
+using NodeList = std::span<T*>;
+
+// isa / as / cast: kind-tag checks instead of RTTI.
+template <class T>
+inline bool isa(const Node* n) {
+  return n != nullptr && n->kind == T::Kind;
+}
+template <class T>
+inline T* as(Node* n) {
+  return isa<T>(n) ? static_cast<T*>(n) : nullptr;
+}
+template <class T>
+inline const T* as(const Node* n) {
+  return isa<T>(n) ? static_cast<const T*>(n) : nullptr;
+}
+template <class T>
+inline T* cast(Node* n) {
+  return static_cast<T*>(n);
+}
+template <class T>
+inline const T* cast(const Node* n) {
+  return static_cast<const T*>(n);
+}
+
+#define GOMODEL_NODE(name, base)                          \
+  static constexpr NodeKind Kind = NodeKind::name;        \
+  name() : base(NodeKind::name) {}
+
+struct BasicLit;
+struct BlockStmt;
+struct CallExpr;
+struct FuncType;
+struct Ident;
+struct ImportSpec;
+
+// ---- Fields ----------------------------------------------------------------
+
+struct Field : Node {
+  GOMODEL_NODE(Field, Node)
+  NodeList<Ident> Names;   // field/method/(type) parameter names; empty if none
+  Expr* Type = nullptr;    // field/method/parameter type; or null
+  BasicLit* Tag = nullptr; // field tag; or null
+};
+
+struct FieldList : Node {
+  GOMODEL_NODE(FieldList, Node)
+  Pos Opening = NoPos;  // position of opening parenthesis/brace/bracket, if any
+  NodeList<Field> List;
+  Pos Closing = NoPos;  // position of closing parenthesis/brace/bracket, if any
+  // NumFields counts names, or 1 for a field without names.
+  int NumFields() const;
+};
+
+// ---- Expressions -------------------------------------------------------------
+
+struct BadExpr : Expr {
+  GOMODEL_NODE(BadExpr, Expr)
+  Pos From = NoPos, To = NoPos;
+};
+
+struct Ident : Expr {
+  GOMODEL_NODE(Ident, Expr)
+  Pos NamePos = NoPos;
+  std::string_view Name;
+};
+
+struct Ellipsis : Expr {
+  GOMODEL_NODE(Ellipsis, Expr)
+  Pos EllipsisPos = NoPos;  // position of "..."
+  Expr* Elt = nullptr;      // element type (parameter lists only); or null
+};
+
+struct BasicLit : Expr {
+  GOMODEL_NODE(BasicLit, Expr)
+  Pos ValuePos = NoPos;
+  Pos ValueEnd = NoPos;            // position immediately after the literal
+  Token LitKind = Token::ILLEGAL;  // INT, FLOAT, IMAG, CHAR or STRING
+  std::string_view Value;          // literal text as written (raw strings without \r)
+};
+
+struct FuncLit : Expr {
+  GOMODEL_NODE(FuncLit, Expr)
+  FuncType* Type = nullptr;
+  BlockStmt* Body = nullptr;
+};
+
+struct CompositeLit : Expr {
+  GOMODEL_NODE(CompositeLit, Expr)
+  Expr* Type = nullptr;  // or null
+  Pos Lbrace = NoPos;
+  NodeList<Expr> Elts;
+  Pos Rbrace = NoPos;
+  bool Incomplete = false;
+};
+
+struct ParenExpr : Expr {
+  GOMODEL_NODE(ParenExpr, Expr)
+  Pos Lparen = NoPos;
+  Expr* X = nullptr;
+  Pos Rparen = NoPos;
+};
+
+struct SelectorExpr : Expr {
+  GOMODEL_NODE(SelectorExpr, Expr)
+  Expr* X = nullptr;
+  Ident* Sel = nullptr;
+};
+
+struct IndexExpr : Expr {
+  GOMODEL_NODE(IndexExpr, Expr)
+  Expr* X = nullptr;
+  Pos Lbrack = NoPos;
+  Expr* Index = nullptr;
+  Pos Rbrack = NoPos;
+};
+
+struct IndexListExpr : Expr {
+  GOMODEL_NODE(IndexListExpr, Expr)
+  Expr* X = nullptr;
+  Pos Lbrack = NoPos;
+  NodeList<Expr> Indices;
+  Pos Rbrack = NoPos;
+};
+
+struct SliceExpr : Expr {
+  GOMODEL_NODE(SliceExpr, Expr)
+  Expr* X = nullptr;
+  Pos Lbrack = NoPos;
+  Expr* Low = nullptr;
+  Expr* High = nullptr;
+  Expr* Max = nullptr;
+  bool Slice3 = false;
+  Pos Rbrack = NoPos;
+};
+
+struct TypeAssertExpr : Expr {
+  GOMODEL_NODE(TypeAssertExpr, Expr)
+  Expr* X = nullptr;
+  Pos Lparen = NoPos;
+  Expr* Type = nullptr;  // null means a type switch guard X.(type)
+  Pos Rparen = NoPos;
+};
+
+struct CallExpr : Expr {
+  GOMODEL_NODE(CallExpr, Expr)
+  Expr* Fun = nullptr;
+  Pos Lparen = NoPos;
+  NodeList<Expr> Args;
+  Pos EllipsisPos = NoPos;  // position of "..." (NoPos if there is none)
+  Pos Rparen = NoPos;
+};
+
+struct StarExpr : Expr {
+  GOMODEL_NODE(StarExpr, Expr)
+  Pos Star = NoPos;
+  Expr* X = nullptr;
+};
+
+struct UnaryExpr : Expr {
+  GOMODEL_NODE(UnaryExpr, Expr)
+  Pos OpPos = NoPos;
+  Token Op = Token::ILLEGAL;
+  Expr* X = nullptr;
+};
+
+struct BinaryExpr : Expr {
+  GOMODEL_NODE(BinaryExpr, Expr)
+  Expr* X = nullptr;
+  Pos OpPos = NoPos;
+  Token Op = Token::ILLEGAL;
+  Expr* Y = nullptr;
+};
+
+struct KeyValueExpr : Expr {
+  GOMODEL_NODE(KeyValueExpr, Expr)
+  Expr* Key = nullptr;
+  Pos Colon = NoPos;
+  Expr* Value = nullptr;
+};
+
+enum ChanDir : std::uint8_t { SEND = 1, RECV = 2 };
+
+struct ArrayType : Expr {
+  GOMODEL_NODE(ArrayType, Expr)
+  Pos Lbrack = NoPos;
+  Expr* Len = nullptr;  // Ellipsis node for [...]T, null for slice types
+  Expr* Elt = nullptr;
+};
+
+struct StructType : Expr {
+  GOMODEL_NODE(StructType, Expr)
+  Pos Struct = NoPos;
+  FieldList* Fields = nullptr;
+  bool Incomplete = false;
+};
+
+struct FuncType : Expr {
+  GOMODEL_NODE(FuncType, Expr)
+  Pos Func = NoPos;                // position of "func" (NoPos if there is none)
+  FieldList* TypeParams = nullptr; // or null
+  FieldList* Params = nullptr;     // never null once parsed
+  FieldList* Results = nullptr;    // or null
+};
+
+struct InterfaceType : Expr {
+  GOMODEL_NODE(InterfaceType, Expr)
+  Pos Interface = NoPos;
+  FieldList* Methods = nullptr;
+  bool Incomplete = false;
+};
+
+struct MapType : Expr {
+  GOMODEL_NODE(MapType, Expr)
+  Pos Map = NoPos;
+  Expr* Key = nullptr;
+  Expr* Value = nullptr;
+};
+
+struct ChanType : Expr {
+  GOMODEL_NODE(ChanType, Expr)
+  Pos Begin = NoPos;  // position of "chan" or "<-", whichever comes first
+  Pos Arrow = NoPos;  // position of "<-" (NoPos if there is none)
+  std::uint8_t Dir = SEND | RECV;
+  Expr* Value = nullptr;
+};
+
+// ---- Statements --------------------------------------------------------------
+
+struct BadStmt : Stmt {
+  GOMODEL_NODE(BadStmt, Stmt)
+  Pos From = NoPos, To = NoPos;
+};
+
+struct DeclStmt : Stmt {
+  GOMODEL_NODE(DeclStmt, Stmt)
+  Decl* D = nullptr;  // GenDecl with CONST, TYPE or VAR (go/ast: Decl)
+};
+
+struct EmptyStmt : Stmt {
+  GOMODEL_NODE(EmptyStmt, Stmt)
+  Pos Semicolon = NoPos;
+  bool Implicit = false;
+};
+
+struct LabeledStmt : Stmt {
+  GOMODEL_NODE(LabeledStmt, Stmt)
+  Ident* Label = nullptr;
+  Pos Colon = NoPos;
+  Stmt* S = nullptr;  // go/ast: Stmt
+};
+
+struct ExprStmt : Stmt {
+  GOMODEL_NODE(ExprStmt, Stmt)
+  Expr* X = nullptr;
+};
+
+struct SendStmt : Stmt {
+  GOMODEL_NODE(SendStmt, Stmt)
+  Expr* Chan = nullptr;
+  Pos Arrow = NoPos;
+  Expr* Value = nullptr;
+};
+
+struct IncDecStmt : Stmt {
+  GOMODEL_NODE(IncDecStmt, Stmt)
+  Expr* X = nullptr;
+  Pos TokPos = NoPos;
+  Token Tok = Token::ILLEGAL;  // INC or DEC
+};
+
+struct AssignStmt : Stmt {
+  GOMODEL_NODE(AssignStmt, Stmt)
+  NodeList<Expr> Lhs;
+  Pos TokPos = NoPos;
+  Token Tok = Token::ILLEGAL;  // assignment token or DEFINE
+  NodeList<Expr> Rhs;
+};
+
+struct GoStmt : Stmt {
+  GOMODEL_NODE(GoStmt, Stmt)
+  Pos Go = NoPos;
+  CallExpr* Call = nullptr;
+};
+
+struct DeferStmt : Stmt {
+  GOMODEL_NODE(DeferStmt, Stmt)
+  Pos Defer = NoPos;
+  CallExpr* Call = nullptr;
+};
+
+struct ReturnStmt : Stmt {
+  GOMODEL_NODE(ReturnStmt, Stmt)
+  Pos Return = NoPos;
+  NodeList<Expr> Results;
+};
+
+struct BranchStmt : Stmt {
+  GOMODEL_NODE(BranchStmt, Stmt)
+  Pos TokPos = NoPos;
+  Token Tok = Token::ILLEGAL;  // BREAK, CONTINUE, GOTO or FALLTHROUGH
+  Ident* Label = nullptr;
+};
+
+struct BlockStmt : Stmt {
+  GOMODEL_NODE(BlockStmt, Stmt)
+  Pos Lbrace = NoPos;
+  NodeList<Stmt> List;
+  Pos Rbrace = NoPos;  // NoPos when missing after a syntax error
+};
+
+struct IfStmt : Stmt {
+  GOMODEL_NODE(IfStmt, Stmt)
+  Pos If = NoPos;
+  Stmt* Init = nullptr;
+  Expr* Cond = nullptr;
+  BlockStmt* Body = nullptr;
+  Stmt* Else = nullptr;
+};
+
+struct CaseClause : Stmt {
+  GOMODEL_NODE(CaseClause, Stmt)
+  Pos Case = NoPos;
+  NodeList<Expr> List;  // empty means default
+  bool IsDefault = false;  // go/ast tells default by a nil List; we keep a flag too
+  Pos Colon = NoPos;
+  NodeList<Stmt> Body;
+};
+
+struct SwitchStmt : Stmt {
+  GOMODEL_NODE(SwitchStmt, Stmt)
+  Pos Switch = NoPos;
+  Stmt* Init = nullptr;
+  Expr* Tag = nullptr;
+  BlockStmt* Body = nullptr;
+};
+
+struct TypeSwitchStmt : Stmt {
+  GOMODEL_NODE(TypeSwitchStmt, Stmt)
+  Pos Switch = NoPos;
+  Stmt* Init = nullptr;
+  Stmt* Assign = nullptr;  // x := y.(type) or y.(type)
+  BlockStmt* Body = nullptr;
+};
+
+struct CommClause : Stmt {
+  GOMODEL_NODE(CommClause, Stmt)
+  Pos Case = NoPos;
+  Stmt* Comm = nullptr;  // send or receive; null means default
+  Pos Colon = NoPos;
+  NodeList<Stmt> Body;
+};
+
+struct SelectStmt : Stmt {
+  GOMODEL_NODE(SelectStmt, Stmt)
+  Pos Select = NoPos;
+  BlockStmt* Body = nullptr;
+};
+
+struct ForStmt : Stmt {
+  GOMODEL_NODE(ForStmt, Stmt)
+  Pos For = NoPos;
+  Stmt* Init = nullptr;
+  Expr* Cond = nullptr;
+  Stmt* Post = nullptr;
+  BlockStmt* Body = nullptr;
+};
+
+struct RangeStmt : Stmt {
+  GOMODEL_NODE(RangeStmt, Stmt)
+  Pos For = NoPos;
+  Expr* Key = nullptr;
+  Expr* Value = nullptr;
+  Pos TokPos = NoPos;
+  Token Tok = Token::ILLEGAL;  // ILLEGAL if Key is null, ASSIGN or DEFINE
+  Pos Range = NoPos;
+  Expr* X = nullptr;
+  BlockStmt* Body = nullptr;
+};
+
+// ---- Specifications and declarations ----------------------------------------
+
+struct ImportSpec : Spec {
+  GOMODEL_NODE(ImportSpec, Spec)
+  Ident* Name = nullptr;  // local name (including "."); or null
+  BasicLit* Path = nullptr;
+  Pos EndPos = NoPos;
+};
+
+struct ValueSpec : Spec {
+  GOMODEL_NODE(ValueSpec, Spec)
+  NodeList<Ident> Names;
+  Expr* Type = nullptr;  // or null
+  NodeList<Expr> Values;
+};
+
+struct TypeSpec : Spec {
+  GOMODEL_NODE(TypeSpec, Spec)
+  Ident* Name = nullptr;
+  FieldList* TypeParams = nullptr;  // or null
+  Pos Assign = NoPos;               // position of '=' of an alias, if any
+  Expr* Type = nullptr;
+};
+
+struct BadDecl : Decl {
+  GOMODEL_NODE(BadDecl, Decl)
+  Pos From = NoPos, To = NoPos;
+};
+
+struct GenDecl : Decl {
+  GOMODEL_NODE(GenDecl, Decl)
+  Pos TokPos = NoPos;
+  Token Tok = Token::ILLEGAL;  // IMPORT, CONST, TYPE or VAR
+  Pos Lparen = NoPos;
+  NodeList<Spec> Specs;
+  Pos Rparen = NoPos;
+};
+
+struct FuncDecl : Decl {
+  GOMODEL_NODE(FuncDecl, Decl)
+  FieldList* Recv = nullptr;  // or null
+  Ident* Name = nullptr;
+  FuncType* Type = nullptr;
+  BlockStmt* Body = nullptr;  // or null (external function, or body skipped)
+};
+
+struct File : Node {
+  GOMODEL_NODE(File, Node)
+  Pos Package = NoPos;  // position of "package"
+  Ident* Name = nullptr;
+  NodeList<Decl> Decls;
+  Pos FileStart = NoPos, FileEnd = NoPos;
+  NodeList<ImportSpec> Imports;
+  std::string_view GoVersion;  // minimum Go version from //go:build, or empty
+  const source::FileBuffer* Buffer = nullptr;
+};
+
+#undef GOMODEL_NODE
+
+// nodePos and nodeEnd give the same positions as go/ast's Pos() and End().
+Pos nodePos(const Node* n);
+Pos nodeEnd(const Node* n);
+
+}  // namespace golang::syntax

@@ -1,0 +1,12 @@
+#include "golang/syntax/walk.h"
+
+namespace golang::syntax {
+
+void Walk(Visitor* v, Node* node) {
+  Visitor* w = v->Visit(node);
+  if (w == nullptr) return;
+  forEachChild(node, [w](Node* child) { Walk(w, child); });
+  w->Visit(nullptr);
+}
+
+}  // namespace golang::syntax
