@@ -1,0 +1,164 @@
+// Objects: what identifiers denote (package names, constants, type names,
+// variables, functions and methods, labels, built-ins, nil).
+//
+// Objects live in the Program's arena. Package-level objects of dependencies
+// are created when their package is first imported but checked only on
+// demand: reading an object's type through type() asks the package's
+// Resolver to complete the declaration first, so answers never depend on
+// the order in which they are asked for.
+//
+// Owns: nothing. Calls: type.h, constant.h; Resolver (implemented by the checker).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "golang/types/constant.h"
+#include "golang/types/type.h"
+
+namespace golang::types {
+
+enum class ObjectKind : std::uint8_t { PkgName, Const, TypeName, Var, Func, Label, Builtin, Nil };
+
+// Resolver completes declarations on demand; each package's checker is one.
+class Resolver {
+ public:
+  virtual ~Resolver() = default;
+  // resolveObject gives obj its type (and a constant its value).
+  virtual void resolveObject(Object* obj) = 0;
+  // resolveNamed computes the underlying type and methods of a Named.
+  virtual void resolveNamed(Named* named) = 0;
+};
+
+// Object colours for declaration checking: white (not started), grey (in
+// progress, on the path), black (done).
+enum class Color : std::uint8_t { White, Grey, Black };
+
+struct Object {
+  explicit Object(ObjectKind k) : kind(k) {}
+  ObjectKind kind;
+  Color color = Color::White;
+  Scope* parent = nullptr;  // declaring scope; null for methods and fields
+  Package* pkg = nullptr;   // null for objects of the universe scope
+  std::string_view name;
+  Pos pos = NoPos;          // declaring position; NoPos for universe and unsafe objects
+  Pos scopePos = NoPos;     // start of the scope region where the object is visible
+  std::uint32_t order = 0;  // package-level declaration order, 1-based; 0 otherwise
+  Type* typ = nullptr;      // read through type(), which resolves lazily
+
+  // type returns the object's type, completing the declaration first if needed.
+  Type* type();
+  bool exported() const;
+  // sameId reports whether the object has the name name in package pkg
+  // (exported names match in any package).
+  bool sameId(const Package* p, std::string_view n) const;
+};
+
+template <class T>
+inline bool isa(const Object* o) {
+  return o != nullptr && o->kind == T::Kind;
+}
+template <class T>
+inline T* as(Object* o) {
+  return isa<T>(o) ? static_cast<T*>(o) : nullptr;
+}
+template <class T>
+inline const T* as(const Object* o) {
+  return isa<T>(o) ? static_cast<const T*>(o) : nullptr;
+}
+
+struct PkgName : Object {
+  static constexpr ObjectKind Kind = ObjectKind::PkgName;
+  PkgName() : Object(Kind) {}
+  Package* imported = nullptr;
+  bool used = false;
+};
+
+struct Const : Object {
+  static constexpr ObjectKind Kind = ObjectKind::Const;
+  Const() : Object(Kind) {}
+  constant::Value val;
+};
+
+struct TypeName : Object {
+  static constexpr ObjectKind Kind = ObjectKind::TypeName;
+  TypeName() : Object(Kind) {}
+  // isAlias reports whether the name was declared as an alias (type A = B),
+  // or is a predeclared alias (byte, rune, any).
+  bool isAlias();
+};
+
+enum class VarKind : std::uint8_t { PackageVar, LocalVar, RecvVar, ParamVar, ResultVar, FieldVar };
+
+struct Var : Object {
+  static constexpr ObjectKind Kind = ObjectKind::Var;
+  Var() : Object(Kind) {}
+  VarKind varKind = VarKind::LocalVar;
+  bool embedded = false;   // an embedded struct field; name is the type name
+  bool used = false;
+  Var* origin = nullptr;   // the Var this one was instantiated from, or null
+  bool isField() const { return varKind == VarKind::FieldVar; }
+  Var* originVar() { return origin != nullptr ? origin : this; }
+};
+
+struct Func : Object {
+  static constexpr ObjectKind Kind = ObjectKind::Func;
+  Func() : Object(Kind) {}
+  Func* origin = nullptr;  // the generic function or method this instance came from, or null
+  bool hasPtrRecv = false; // declared with a pointer receiver (valid before the type is known)
+  Func* originFunc() { return origin != nullptr ? origin : this; }
+  Signature* signature() { return as<Signature>(type()); }
+};
+
+struct Label : Object {
+  static constexpr ObjectKind Kind = ObjectKind::Label;
+  Label() : Object(Kind) {}
+  bool used = false;
+};
+
+enum class BuiltinId : std::uint8_t {
+  Append,
+  Cap,
+  Clear,
+  Close,
+  Complex,
+  Copy,
+  Delete,
+  Imag,
+  Len,
+  Make,
+  Max,
+  Min,
+  New,
+  Panic,
+  Print,
+  Println,
+  Real,
+  Recover,
+  // package unsafe
+  Add,
+  Alignof,
+  Offsetof,
+  Sizeof,
+  Slice,
+  SliceData,
+  String,
+  StringData,
+  // testing support (not used)
+  Assert,
+  Trace,
+};
+
+struct Builtin : Object {
+  static constexpr ObjectKind Kind = ObjectKind::Builtin;
+  Builtin() : Object(Kind) {}
+  BuiltinId id = BuiltinId::Len;
+};
+
+struct Nil : Object {
+  static constexpr ObjectKind Kind = ObjectKind::Nil;
+  Nil() : Object(Kind) {}
+};
+
+}  // namespace golang::types

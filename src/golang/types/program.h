@@ -1,0 +1,96 @@
+// Program: the front end's entry point. It turns a go list package graph into
+// type-checked packages.
+//
+// The module's packages (the graph's roots) are parsed with their function
+// bodies and checked completely, recording Info. Every other package is
+// loaded lazily: parsed without function bodies only when first imported,
+// its package-level objects collected at once but checked only when
+// something asks for them.
+//
+// Owns: the arena of every type, object, scope and syntax tree it makes, and
+// the packages. Calls: golang_load (graph, file reading), golang_syntax
+// (parser), and the checker.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "golang/source/arena.h"
+#include "golang/source/position_table.h"
+#include "golang/syntax/ast.h"
+#include "golang/syntax/parser.h"
+#include "golang/types/info.h"
+#include "golang/types/package.h"
+
+namespace golang::load {
+struct PackageGraph;
+struct ListedPackage;
+}  // namespace golang::load
+
+namespace golang::types {
+
+struct TypeError {
+  Pos pos = NoPos;
+  std::string message;
+  bool soft = false;  // an error that does not invalidate types (unused variable...)
+};
+
+// CheckedPackage: a module package after parsing and checking.
+struct CheckedPackage {
+  const load::ListedPackage* listed = nullptr;
+  Package* pkg = nullptr;
+  std::vector<syntax::File*> files;          // compiled Go files, listing order; unreadable files left out
+  std::vector<std::string> fileNames;        // absolute names, parallel to files
+  Info info;
+  std::vector<syntax::SyntaxError> syntaxErrors;
+  std::vector<TypeError> typeErrors;
+};
+
+struct ProgramStats {
+  std::size_t filesParsed = 0;        // all files parsed, module and dependencies
+  std::size_t dependencyFilesParsed = 0;
+  std::size_t packagesLoaded = 0;     // packages whose files were parsed
+  std::size_t declarationsResolved = 0;  // package-level objects of dependencies checked
+  std::size_t declarationsCollected = 0; // package-level objects of dependencies collected
+};
+
+class Program {
+ public:
+  Program(const load::PackageGraph& graph, source::PositionTable& positions);
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // checkPackage parses and fully checks one package of the graph (normally
+  // a root), bodies included, and returns it; calling it twice returns the
+  // same result. Never fails: errors are recorded in the result.
+  CheckedPackage* checkPackage(const load::ListedPackage& listed);
+
+  // checkAll checks every root in listing order.
+  std::vector<CheckedPackage*> checkAll();
+
+  // importPackage returns the package for an import path as seen from the
+  // package fromPath (the import map applies), loading it lazily; null if it
+  // is unknown to the graph and cannot be faked.
+  Package* importPackage(std::string_view path, const load::ListedPackage* from);
+
+  source::PositionTable& positions() { return positions_; }
+  source::Arena& arena() { return *arena_; }
+  const ProgramStats& stats() const { return stats_; }
+
+  // Internal state of the checker, defined in the checker's own files.
+  struct State;
+  State& state() { return *state_; }
+
+ private:
+  const load::PackageGraph& graph_;
+  source::PositionTable& positions_;
+  std::unique_ptr<source::Arena> arena_;
+  std::unique_ptr<State> state_;
+  ProgramStats stats_;
+};
+
+}  // namespace golang::types
