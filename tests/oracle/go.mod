@@ -1,0 +1,3 @@
+module gomodel.test/oracle
+
+go 1.22
