@@ -1,0 +1,223 @@
+// The JSON form of every record: a fixed-length array per record, kind tag
+// first (a Dependency has none), absent lists as null, empty ones as [].
+#include "parser/model/json_writer.h"
+#include "parser/model/module.h"
+
+namespace parser {
+
+namespace {
+
+// Enough for the standard library's model without regrowing much.
+constexpr std::size_t initialJsonCapacity = 4 << 20;
+
+void writeStrings(JsonWriter& w, const List<std::string>& list) {
+  if (list.absent()) return w.null();
+  w.raw('[');
+  bool first = true;
+  for (const std::string& text : list) {
+    if (!first) w.raw(',');
+    first = false;
+    w.string(text);
+  }
+  w.raw(']');
+}
+
+// writeRecords writes a list of record pointers, null entries as null.
+template <class T, class WriteOne>
+void writeRecords(JsonWriter& w, const List<T*>& list, WriteOne writeOne) {
+  if (list.absent()) return w.null();
+  w.raw('[');
+  bool first = true;
+  for (const T* record : list) {
+    if (!first) w.raw(',');
+    first = false;
+    if (record == nullptr) {
+      w.null();
+    } else {
+      writeOne(*record);
+    }
+  }
+  w.raw(']');
+}
+
+void writeElement(JsonWriter& w, const ProgrammingElement& element) {
+  switch (element.kind) {
+#define ELEMENT_KIND(name)                                        \
+  case ElementKind::name:                                         \
+    static_cast<const name&>(element).MarshalJSON(w);             \
+    return;
+#include "parser/model/element_kinds.def"
+  }
+}
+
+void writeChildren(JsonWriter& w, const List<ProgrammingElement*>& children) {
+  writeRecords(w, children, [&w](const ProgrammingElement& e) { writeElement(w, e); });
+}
+
+void writeDependencies(JsonWriter& w, const List<Dependency>& dependencies) {
+  if (dependencies.absent()) return w.null();
+  w.raw('[');
+  bool first = true;
+  for (const Dependency& d : dependencies) {
+    if (!first) w.raw(',');
+    first = false;
+    d.MarshalJSON(w);
+  }
+  w.raw(']');
+}
+
+// writeHead writes the tag and Id, Name, LineNumber, without a closing comma.
+void writeHead(JsonWriter& w, std::string_view quotedTag, const BasicProgrammingElement& e) {
+  w.raw('[');
+  w.raw(quotedTag);
+  w.raw(',');
+  w.integer(e.Id);
+  w.raw(',');
+  w.string(e.Name);
+  w.raw(',');
+  w.integer(e.LineNumber);
+}
+
+}  // namespace
+
+void Dependency::MarshalJSON(JsonWriter& w) const {
+  w.raw('[');
+  w.string(Type);
+  w.raw(',');
+  if (To == nullptr) {
+    w.fail("dependency without target");
+    w.null();
+  } else {
+    w.integer(To->GetId());
+  }
+  w.raw(',');
+  w.integer(LineNumber);
+  w.raw(']');
+}
+
+void Struct::MarshalJSON(JsonWriter& w) const {
+  writeHead(w, "\"Struct\"", *this);
+  w.raw(',');
+  writeDependencies(w, Dependencies);
+  w.raw(',');
+  writeChildren(w, Children);
+  w.raw(',');
+  writeStrings(w, TypeParameters);
+  w.raw(']');
+}
+
+void Interface::MarshalJSON(JsonWriter& w) const {
+  writeHead(w, "\"Interface\"", *this);
+  w.raw(',');
+  writeDependencies(w, Dependencies);
+  w.raw(',');
+  writeChildren(w, Children);
+  w.raw(',');
+  writeStrings(w, TypeParameters);
+  w.raw(']');
+}
+
+void Function::MarshalJSON(JsonWriter& w) const {
+  writeHead(w, Metrics != nullptr ? "\"FunctionWithBody\"" : "\"Function\"", *this);
+  w.raw(',');
+  writeDependencies(w, Dependencies);
+  w.raw(',');
+  writeStrings(w, Parameters);
+  w.raw(',');
+  writeStrings(w, ReturnTypes);
+  w.raw(',');
+  writeStrings(w, TypeParameters);
+  w.raw(',');
+  w.string(ReceiverType);
+  w.raw(',');
+  w.integer(NumberOfParameters);
+  if (Metrics != nullptr) {
+    for (std::int64_t counter : {Metrics->NumberOfStatements, Metrics->MaxIndentationLevel,
+                                 Metrics->LogicalAndOrOperations, Metrics->CyclomaticComplexity,
+                                 Metrics->ModifiedCyclomaticComplexity}) {
+      w.raw(',');
+      w.integer(counter);
+    }
+  }
+  w.raw(']');
+}
+
+void Variable::MarshalJSON(JsonWriter& w) const {
+  writeHead(w, "\"Variable\"", *this);
+  w.raw(',');
+  writeDependencies(w, Dependencies);
+  w.raw(',');
+  writeChildren(w, Children);
+  w.raw(',');
+  w.string(Type);
+  w.raw(']');
+}
+
+void Constant::MarshalJSON(JsonWriter& w) const {
+  writeHead(w, "\"Constant\"", *this);
+  w.raw(',');
+  writeDependencies(w, Dependencies);
+  w.raw(']');
+}
+
+void TypeAlias::MarshalJSON(JsonWriter& w) const {
+  writeHead(w, "\"TypeAlias\"", *this);
+  w.raw(',');
+  writeDependencies(w, Dependencies);
+  w.raw(',');
+  w.string(Type);
+  w.raw(',');
+  writeStrings(w, TypeParameters);
+  w.raw(']');
+}
+
+void EmbeddedElement::MarshalJSON(JsonWriter& w) const {
+  writeHead(w, "\"EmbeddedElement\"", *this);
+  w.raw(']');
+}
+
+void SourceFile::MarshalJSON(JsonWriter& w) const {
+  w.raw("[\"Source\",");
+  w.string(Path);
+  w.raw(',');
+  writeChildren(w, Children);
+  w.raw(']');
+}
+
+void Package::MarshalJSON(JsonWriter& w) const {
+  w.raw("[\"Package\",");
+  w.string(Name);
+  w.raw(',');
+  w.string(Path);
+  w.raw(',');
+  w.string(PkgPath);
+  w.raw(',');
+  writeRecords(w, Files, [&w](const SourceFile& f) { f.MarshalJSON(w); });
+  w.raw(']');
+}
+
+void Module::MarshalJSON(JsonWriter& w) const {
+  w.raw("[\"Module\",");
+  w.string(Name);
+  w.raw(',');
+  w.string(Path);
+  w.raw(',');
+  writeRecords(w, Packages, [&w](const Package& p) { p.MarshalJSON(w); });
+  w.raw(',');
+  writeRecords(w, ImportedModules, [&w](const Module& m) { m.MarshalJSON(w); });
+  w.raw(']');
+}
+
+JsonText Module::MarshalJSON() const {
+  JsonText result;
+  result.text.reserve(initialJsonCapacity);
+  JsonWriter writer(result.text);
+  MarshalJSON(writer);
+  if (writer.failed()) {
+    result.text.clear();
+    result.error = writer.error();
+  }
+  return result;
+}
+
+}  // namespace parser
