@@ -1,0 +1,429 @@
+// Checker: the type checker of one package. Internal to golang_types.
+//
+// One Checker exists per package whose files were parsed. A module package's
+// checker records Info and errors and checks every function body; a
+// dependency's checker records nothing and is driven only through the
+// Resolver interface, so its declarations are checked when something asks
+// for them. Either way the order of questions never changes an answer:
+// objects are checked white -> grey -> black, and a grey object met again
+// is a cycle (valid through type definitions, invalid otherwise).
+//
+// The methods are grouped by the file that implements them. Expression,
+// statement and inference code is written against this header.
+//
+// Owns: its declaration infos, file scopes and delayed actions (the objects
+// and types it makes go to the program's arena). Calls: every header of
+// golang_types, the syntax tree, Program::State.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "golang/syntax/ast.h"
+#include "golang/types/constant.h"
+#include "golang/types/info.h"
+#include "golang/types/object.h"
+#include "golang/types/package.h"
+#include "golang/types/program.h"
+#include "golang/types/program_state.h"
+#include "golang/types/scope.h"
+#include "golang/types/type.h"
+
+namespace golang::types {
+
+// DeclInfo describes a package-level object's declaration (or a method's).
+struct DeclInfo {
+  Scope* file = nullptr;               // scope of the file holding the declaration
+  std::span<Var*> lhs;                 // all variables of an n:1 var declaration, else empty
+  syntax::Expr* vtype = nullptr;       // const/var: declared type, or null
+  syntax::Expr* init = nullptr;        // const/var: initialiser (inherited one for constants), or null
+  bool inherited = false;              // const: init repeats an earlier line of the group
+  syntax::TypeSpec* tdecl = nullptr;   // type declaration, or null
+  syntax::FuncDecl* fdecl = nullptr;   // function or method declaration, or null
+
+  bool hasInitializer() const { return init != nullptr || (fdecl != nullptr && fdecl->Body != nullptr); }
+};
+
+// OperandMode says what an operand denotes.
+enum class OperandMode : std::uint8_t {
+  Invalid,   // operand is invalid (an error was reported)
+  NoValue,   // no value (call of a function without results)
+  Builtin,   // built-in function
+  TypeExpr,  // a type
+  Constant,  // a constant; val holds its value
+  Variable,  // an addressable variable
+  MapIndex,  // a map index expression (assignable, not addressable)
+  Value,     // a computed value
+  NilValue,  // the predeclared nil (typed: Typ[UntypedNil])
+  CommaOk,   // a value that may be used in a comma-ok assignment
+  CommaErr,  // like CommaOk, with an error as second value (unused by gc)
+};
+
+// Operand is the result of checking an expression.
+struct Operand {
+  OperandMode mode = OperandMode::Invalid;
+  syntax::Expr* expr = nullptr;  // the expression, or null
+  Type* type = nullptr;          // its type (null only when invalid or novalue)
+  constant::Value val;           // value when mode is Constant
+  BuiltinId id = BuiltinId::Len; // built-in when mode is Builtin
+
+  bool invalid() const { return mode == OperandMode::Invalid; }
+  void setInvalid() { mode = OperandMode::Invalid; }
+  void setConst(syntax::Expr* e, Type* t, constant::Value v) {
+    mode = OperandMode::Constant;
+    expr = e;
+    type = t;
+    val = std::move(v);
+  }
+};
+
+// Target describes the type an untyped function value is assigned to, for
+// inference of generic function arguments (see go/types' target).
+struct Target {
+  Signature* sig = nullptr;
+  std::string_view desc;  // "variable x" and the like, for errors
+};
+
+// UntypedInfo records an untyped expression whose final type is not known yet.
+struct UntypedInfo {
+  bool isLhs = false;  // left operand of a shift with a delayed type
+  OperandMode mode = OperandMode::Invalid;
+  Basic* type = nullptr;
+  constant::Value val;
+};
+
+// ExprKind classifies expressions for statement checks (go/types' exprKind).
+enum class ExprKind : std::uint8_t { Conversion, Expression, Statement };
+
+// Environment is what checking one object (or body) needs; saved and
+// restored around every nested object declaration.
+struct Environment {
+  DeclInfo* decl = nullptr;      // package-level declaration whose init or body is checked
+  Scope* scope = nullptr;        // innermost scope for lookups
+  constant::Value iota;          // value of iota in a constant declaration; unknown otherwise
+  syntax::Ident* errpos = nullptr;  // name of a constant with an inherited initialiser, for errors
+  bool inTParamList = false;     // inside a type parameter list
+  Signature* sig = nullptr;      // signature of the function whose body is checked, or null
+  std::unordered_set<const syntax::CallExpr*>* isPanic = nullptr;  // panic calls (termination), or null
+  bool hasLabel = false;         // the function body uses labels
+  bool hasCallOrRecv = false;    // the expression holds a call or a receive
+};
+
+class Checker final : public Resolver {
+ public:
+  // A module package's checker gets its CheckedPackage (Info, errors) and
+  // checks bodies; a dependency's gets null.
+  Checker(Program::State& state, Package* pkg, const load::ListedPackage* listed, CheckedPackage* checked);
+  ~Checker() override;
+  Checker(const Checker&) = delete;
+  Checker& operator=(const Checker&) = delete;
+
+  // ---- checker.cpp: set-up, errors, delayed actions, recording, objects ---
+
+  // addFiles takes the package's parsed files (before collectObjects).
+  void addFiles(std::vector<syntax::File*> parsed);
+  // checkFiles runs the full check of a module package: every package-level
+  // object, delayed actions (bodies included), unused imports. Idempotent.
+  void checkFiles();
+
+  bool reportsErrors() const { return errors_ != nullptr; }
+  // errorf reports an error at pos; the parts (strings, numbers, Type*,
+  // Object*, syntax::Expr*) are formatted only when errors are reported.
+  template <class... Parts>
+  void errorf(Pos pos, const Parts&... parts) {
+    if (errors_ == nullptr) return;
+    std::string msg;
+    (appendErrorPart(msg, parts), ...);
+    report(pos, std::move(msg), false);
+  }
+  template <class... Parts>
+  void softErrorf(Pos pos, const Parts&... parts) {
+    if (errors_ == nullptr) return;
+    std::string msg;
+    (appendErrorPart(msg, parts), ...);
+    report(pos, std::move(msg), true);
+  }
+  void report(Pos pos, std::string message, bool soft);
+  static void appendErrorPart(std::string& out, std::string_view s) { out += s; }
+  static void appendErrorPart(std::string& out, const char* s) { out += s; }
+  static void appendErrorPart(std::string& out, const std::string& s) { out += s; }
+  static void appendErrorPart(std::string& out, long long n) { out += std::to_string(n); }
+  static void appendErrorPart(std::string& out, int n) { out += std::to_string(n); }
+  static void appendErrorPart(std::string& out, std::size_t n) { out += std::to_string(n); }
+  static void appendErrorPart(std::string& out, std::int64_t n) { out += std::to_string(n); }
+  static void appendErrorPart(std::string& out, Type* t);
+  static void appendErrorPart(std::string& out, Object* obj);
+  static void appendErrorPart(std::string& out, const syntax::Node* e);
+
+  // later queues an action to run after the current object (FIFO order);
+  // processDelayed runs the actions queued from index top on.
+  void later(std::function<void()> action);
+  void processDelayed(std::size_t top);
+
+  // push/pop the object path (grey objects) for cycle detection.
+  void push(Object* obj);
+  Object* pop();
+
+  // Recording into Info (no-ops for dependencies). recordDef with a null
+  // object records nothing: such identifiers are absent from defs.
+  void recordDef(syntax::Ident* id, Object* obj);
+  void recordUse(syntax::Ident* id, Object* obj);
+  void recordImplicit(syntax::Node* node, Object* obj);
+  // Hooks for what Info does not keep (yet): expression types, instances,
+  // selections, scopes. Cheap no-ops unless a recorder is attached.
+  void recordTypeAndValue(syntax::Expr* x, OperandMode mode, Type* type, const constant::Value& val);
+  void recordBuiltinType(syntax::Expr* f, Signature* sig);
+  void recordCommaOkTypes(syntax::Expr* x, Type* t0, Type* t1);
+  void recordInstance(syntax::Expr* x, std::span<Type*> targs, Type* type);
+  void recordSelection(syntax::SelectorExpr* x, int kind, Type* recv, Object* obj, std::span<const int> index,
+                       bool indirect);
+  void recordScope(syntax::Node* node, Scope* scope);
+  // record records x's final type and value (untyped ones are remembered).
+  void record(Operand& x);
+  void rememberUntyped(syntax::Expr* e, bool lhs, OperandMode mode, Basic* type, const constant::Value& val);
+  // recordUntyped records the final types of remembered untyped expressions.
+  void recordUntyped();
+
+  // Object construction in the program's arena.
+  Var* newVar(VarKind kind, Pos pos, std::string_view name, Type* type);
+  Var* newField(Pos pos, std::string_view name, Type* type, bool embedded);
+  Const* newConst(Pos pos, std::string_view name, Type* type, constant::Value val);
+  TypeName* newTypeName(Pos pos, std::string_view name, Type* type);
+  Func* newFunc(Pos pos, std::string_view name, Signature* sig);
+  PkgName* newPkgName(Pos pos, std::string_view name, Package* imported);
+  Label* newLabel(Pos pos, std::string_view name);
+  Scope* newScope(Scope* parent, Pos pos, Pos end, std::string_view comment, bool isFunc = false);
+  Tuple* newTuple(std::span<Var* const> vars);
+  Signature* newSignature();
+  template <class T, class... Args>
+  T* make(Args&&... args) {
+    return state.arena.make<T>(std::forward<Args>(args)...);
+  }
+  template <class T>
+  std::span<T> copySpan(const std::vector<T>& items) {
+    return state.arena.copy(std::span<const T>(items.data(), items.size()));
+  }
+
+  // ---- named.cpp: Resolver (lazy completion), Named and Alias types -------
+
+  void resolveObject(Object* obj) override;
+  void resolveNamed(Named* named) override;
+  Named* newNamed(TypeName* obj, Type* fromRHS);
+  Alias* newAlias(TypeName* obj, Type* rhs);
+  TypeParam* newTypeParam(TypeName* obj, Type* constraint);
+  // instance instantiates a generic Named or Alias with type arguments
+  // (deduplicated per program); pos is for errors.
+  Type* instance(Pos pos, Type* generic, std::span<Type*> targs);
+
+  // ---- resolver.cpp: collecting package-level objects ---------------------
+
+  // collectObjects declares every package-level object and method, with its
+  // DeclInfo, in the package and file scopes; imports load their packages.
+  void collectObjects();
+  // directCycles marks type names whose declarations form a cycle of plain
+  // names (type A B; type B A) as invalid before anything is checked.
+  void directCycles();
+  // packageObjects checks every collected object in source order (types,
+  // then aliases, then the rest, as the toolchain does).
+  void packageObjects();
+  void unusedImports();
+  Package* importPackage(Pos pos, std::string_view path);
+  void declarePkgObj(syntax::Ident* ident, Object* obj, DeclInfo* d);
+  void arityMatch(syntax::ValueSpec* s, syntax::ValueSpec* init);
+  // unpackRecv splits a receiver type expression into pointer-ness, base
+  // type expression and (if unpackParams) its type parameter names.
+  syntax::Expr* unpackRecv(syntax::Expr* rtyp, bool unpackParams, bool* ptr, std::vector<syntax::Ident*>* tparams);
+  // resolveBaseTypeName follows aliases from a receiver base name to the
+  // package-level type name the method belongs to, or null.
+  TypeName* resolveBaseTypeName(bool seenPtr, syntax::Ident* name, bool* ptr);
+
+  // ---- decl.cpp: declarations ----------------------------------------------
+
+  // declare inserts obj into scope (reporting redeclarations) and records the definition.
+  void declare(Scope* scope, syntax::Ident* id, Object* obj, Pos scopePos);
+  // objDecl checks a package-level object (or method) of this package.
+  void objDecl(Object* obj);
+  bool validCycle(Object* obj);
+  void cycleError(std::span<Object* const> cycle, std::size_t start);
+  void constDecl(Const* obj, syntax::Expr* typ, syntax::Expr* init, bool inherited);
+  void varDecl(Var* obj, std::span<Var*> lhs, syntax::Expr* typ, syntax::Expr* init);
+  void typeDecl(TypeName* obj, syntax::TypeSpec* tdecl);
+  // collectTypeParams declares the type parameters of list in the current scope.
+  std::span<TypeParam*> collectTypeParams(syntax::FieldList* list);
+  Type* bound(syntax::Expr* x);
+  TypeParam* declareTypeParam(syntax::Ident* name, Pos scopePos);
+  // collectMethods attaches the methods collected for obj to its Named type.
+  void collectMethods(TypeName* obj);
+  void checkFieldUniqueness(Named* base);
+  void funcDecl(Func* obj, DeclInfo* decl);
+  // declStmt checks a declaration inside a function body.
+  void declStmt(syntax::GenDecl* d);
+  bool isBrokenAlias(TypeName* alias) const { return brokenAliases.count(alias) != 0; }
+
+  // ---- typexpr.cpp: type expressions ----------------------------------------
+
+  // ident resolves an identifier (recording its use) into x.
+  void ident(Operand& x, syntax::Ident* e, bool wantType);
+  // qualifiedIdent handles pkg.Name selectors; false if e.X is not a package name.
+  bool qualifiedIdent(Operand& x, syntax::SelectorExpr* e, bool wantType);
+  // typ checks a type expression and returns its type (invalidType() on errors).
+  Type* typ(syntax::Expr* e);
+  // varType is typ, but rejects constraint interfaces.
+  Type* varType(syntax::Expr* e);
+  void validVarType(syntax::Expr* e, Type* type);
+  // declaredType checks the right-hand side of the declaration of def.
+  Type* declaredType(syntax::Expr* e, TypeName* def);
+  // genericType checks a generic type expression without instantiating it.
+  Type* genericType(syntax::Expr* e, std::string* cause);
+  Type* typInternal(syntax::Expr* e, TypeName* def);
+  // instantiatedType checks T[A, B] in a type context.
+  Type* instantiatedType(syntax::Expr* x, std::span<syntax::Expr*> indices, syntax::Expr* orig);
+  // arrayLength returns the constant length, or -1 after an error.
+  std::int64_t arrayLength(syntax::Expr* e);
+  std::vector<Type*> typeList(std::span<syntax::Expr*> list);
+
+  // ---- signature.cpp: function types -----------------------------------------
+
+  // funcType fills sig from a receiver list (or null) and a function type.
+  void funcType(Signature* sig, syntax::FieldList* recvPar, syntax::FuncType* ftyp);
+  Var* collectRecv(syntax::Field* rparam, Pos scopePos, std::vector<TypeParam*>* recvTParams);
+  // collectParams checks a parameter list; names and params are parallel.
+  void collectParams(VarKind kind, syntax::FieldList* list, std::vector<syntax::Ident*>* names,
+                     std::vector<Var*>* params, bool* variadic);
+  void declareParams(std::span<syntax::Ident* const> names, std::span<Var* const> params, Pos scopePos);
+  void validRecv(Pos pos, Var* recv);
+
+  // ---- struct.cpp, interface.cpp ------------------------------------------------
+
+  void structType(Struct* styp, syntax::StructType* e);
+  std::string_view tag(syntax::BasicLit* t);
+  void interfaceType(Interface* ityp, syntax::InterfaceType* iface, TypeName* def);
+  // unionType checks a term list A | ~B (interface element or constraint).
+  Type* unionType(syntax::Expr* e);
+
+  // ---- expr.cpp (expressions) ------------------------------------------------------
+
+  ExprKind rawExpr(Target* T, Operand& x, syntax::Expr* e, Type* hint, bool allowGeneric);
+  ExprKind exprInternal(Target* T, Operand& x, syntax::Expr* e, Type* hint);
+  void expr(Target* T, Operand& x, syntax::Expr* e);
+  void genericExpr(Operand& x, syntax::Expr* e);
+  std::vector<Operand> multiExpr(syntax::Expr* e, bool allowCommaOk, bool* commaOk);
+  void exprWithHint(Operand& x, syntax::Expr* e, Type* hint);
+  void exprOrType(Operand& x, syntax::Expr* e, bool allowGeneric);
+  void exclude(Operand& x, unsigned modeset);
+  void singleValue(Operand& x);
+  void unary(Operand& x, syntax::UnaryExpr* e);
+  void binary(Operand& x, syntax::Expr* e, syntax::Expr* lhs, syntax::Expr* rhs, syntax::Token op, Pos opPos);
+  void shift(Operand& x, Operand& y, syntax::Expr* e, syntax::Token op);
+  void comparison(Operand& x, Operand& y, syntax::Token op, bool switchCase);
+  void matchTypes(Operand& x, Operand& y);
+  void updateExprType(syntax::Expr* x, Type* type, bool final);
+  void updateExprVal(syntax::Expr* x, const constant::Value& val);
+  void typeAssertion(syntax::Expr* e, Operand& x, Type* T, bool typeSwitch);
+  Type* chanElem(Pos pos, Operand& x, bool recv);
+
+  // ---- call.cpp (calls, selectors, use) --------------------------------------------
+
+  ExprKind callExpr(Operand& x, syntax::CallExpr* call);
+  // selector checks x.Sel (calls qualifiedIdent first for package names).
+  void selector(Operand& x, syntax::SelectorExpr* e, bool wantType);
+  std::vector<Operand> exprList(std::span<syntax::Expr*> elist);
+  Signature* arguments(syntax::CallExpr* call, Signature* sig, std::span<Type*> targs,
+                       std::span<syntax::Expr*> xlist, std::vector<Operand>& args);
+  std::vector<Type*> funcInst(Target* T, Pos pos, Operand& x, syntax::Expr* ix, bool infer);
+  Signature* instantiateSignature(Pos pos, syntax::Expr* expr, Signature* typ, std::span<Type*> targs);
+  // use evaluates expressions only for their uses (after errors).
+  bool use(std::span<syntax::Expr* const> args);
+  bool useLHS(std::span<syntax::Expr* const> args);
+
+  // ---- builtins.cpp, conversions.cpp, const.cpp -------------------------------------
+
+  bool builtin(Operand& x, syntax::CallExpr* call, BuiltinId id);
+  void conversion(Operand& x, Type* T);
+  // representable reports (and fixes up) whether constant x fits typ.
+  void representable(Operand& x, Basic* typ);
+  void overflow(Operand& x, Pos opPos);
+  void convertUntyped(Operand& x, Type* target);
+
+  // ---- index.cpp, literals.cpp ---------------------------------------------------------
+
+  // indexExpr checks x[i] (true if it was a generic function instantiation).
+  bool indexExpr(Operand& x, syntax::Expr* e);
+  void sliceExpr(Operand& x, syntax::SliceExpr* e);
+  // index checks an index expression against max (or -1); returns its value or -1.
+  std::int64_t index(syntax::Expr* index, std::int64_t max, Type** type);
+  void basicLit(Operand& x, syntax::BasicLit* e);
+  void funcLit(Operand& x, syntax::FuncLit* e);
+  void compositeLit(Operand& x, syntax::CompositeLit* e, Type* hint);
+
+  // ---- assignments.cpp ----------------------------------------------------------------
+
+  void assignment(Operand& x, Type* T, std::string_view context);
+  void initConst(Const* lhs, Operand& x);
+  void initVar(Var* lhs, Operand& x, std::string_view context);
+  // initVars initialises lhs from rhs (n:n or n:1); returnStmt is set for returns.
+  void initVars(std::span<Var*> lhs, std::span<syntax::Expr*> rhs, syntax::ReturnStmt* returnStmt);
+  void assignVars(std::span<syntax::Expr*> lhs, std::span<syntax::Expr*> rhs);
+  void shortVarDecl(Pos pos, std::span<syntax::Expr*> lhs, std::span<syntax::Expr*> rhs);
+
+  // ---- stmt.cpp, range.cpp, labels.cpp, return.cpp (statements) --------------------
+
+  // funcBody checks a function body with sig; decl is the enclosing
+  // package-level declaration; iota is the enclosing constant's, if any.
+  void funcBody(DeclInfo* decl, std::string_view name, Signature* sig, syntax::BlockStmt* body,
+                const constant::Value& iota);
+  void openScope(syntax::Node* node, std::string_view comment);
+  void closeScope();
+  void usage(Scope* scope);
+  void labels(syntax::BlockStmt* body);
+  bool isTerminating(syntax::Stmt* s, std::string_view label);
+
+  // ---- infer.cpp, unify.cpp (type inference) -----------------------------------------
+
+  // infer infers the missing type arguments of tparams (targs may be shorter)
+  // from params and args; empty on failure (an error was reported).
+  std::vector<Type*> infer(Pos pos, std::span<TypeParam*> tparams, std::span<Type*> targs, Tuple* params,
+                           std::span<Operand> args, bool reverse);
+
+  // ---- state -------------------------------------------------------------------------------
+
+  Program::State& state;
+  Package* pkg;
+  const load::ListedPackage* listed;
+  CheckedPackage* checked;  // null for dependencies
+  Info* info;               // null for dependencies: nothing is recorded
+  bool checkBodies;         // function bodies (and function literal bodies) are checked
+
+  std::vector<syntax::File*> files;
+  std::vector<Scope*> fileScopes;  // parallel to files
+
+  std::unordered_map<Object*, DeclInfo*> objMap;  // package-level objects and methods
+  std::vector<Object*> objList;                   // objMap keys in source order
+  std::vector<PkgName*> imports;                  // every import of every file
+  // dotImports maps (file scope, object) to the PkgName of the dot import that brought it in.
+  std::unordered_map<const Object*, std::vector<std::pair<const Scope*, PkgName*>>> dotImports;
+  std::unordered_map<TypeName*, std::vector<Func*>> methods;  // methods not yet attached to their type
+  std::unordered_set<TypeName*> brokenAliases;
+  std::unordered_map<const syntax::Expr*, UntypedInfo> untyped;
+  std::vector<std::function<void()>> delayed;
+  std::vector<Object*> objPath;  // grey objects, outermost first
+  Environment env;
+
+ private:
+  std::vector<TypeError>* errors_;  // null: errors are not reported
+  int resolveDepth_ = 0;            // nesting of Resolver calls (dependencies flush delayed actions at 0)
+  bool collected_ = false;
+  bool checkedFiles_ = false;
+};
+
+// unparen strips parentheses.
+syntax::Expr* unparen(syntax::Expr* e);
+
+}  // namespace golang::types

@@ -1,0 +1,49 @@
+// Program::State: the run-wide state every package checker shares: the
+// arena, the universe, packages by import path, the checkers, counters and
+// the target architecture.
+//
+// Owns: the checkers and the checked module packages. Calls: program.h,
+// checker.h (only as an incomplete type here).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "golang/types/program.h"
+
+namespace golang::types {
+
+class Checker;
+
+struct Program::State {
+  State(Program& program, const load::PackageGraph& graph, source::PositionTable& positions,
+        source::Arena& arena, ProgramStats& stats);
+  ~State();
+
+  Program& program;
+  const load::PackageGraph& graph;
+  source::PositionTable& positions;
+  source::Arena& arena;
+  ProgramStats& stats;
+  Scope* universe = nullptr;
+
+  // packages by resolved import path: loaded, fake, and "unsafe".
+  std::unordered_map<std::string_view, Package*> packages;
+  // The checker of every package whose files were parsed (one each).
+  std::unordered_map<const Package*, Checker*> checkerOf;
+  std::vector<std::unique_ptr<Checker>> checkers;
+  // Module packages: created when first imported or checked, completed by checkPackage.
+  std::unordered_map<const load::ListedPackage*, std::unique_ptr<CheckedPackage>> checked;
+
+  // Unique ids of type parameters (first valid id is 1).
+  std::uint32_t nextTypeParamId = 1;
+
+  // Target architecture for sizes (GOARCH of the run, else the host's).
+  std::string goarch;
+};
+
+}  // namespace golang::types
