@@ -1,0 +1,37 @@
+// Child process runner: starts a program with an argument vector (never a
+// shell), collects its stdout and stderr, and reaps it.
+//
+// Owns: the child and its pipes for the length of one call.
+// Calls: POSIX posix_spawn, poll, waitpid.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace golang::load {
+
+struct ChildRun {
+  std::string out, err;
+  int exitCode = -1;  // exit status when the child exited
+  int signal = 0;     // the signal that ended the child, if one did
+  std::string error;  // the child could not be started or waited for (one line)
+  bool exitedCleanly() const { return error.empty() && signal == 0 && exitCode == 0; }
+};
+
+// runChild runs program (a path, not searched) with argv in workingDir and the
+// given environment. Standard input is /dev/null. Both output pipes are drained
+// together so a chatty stderr cannot block the child, and the child is always
+// waited for.
+ChildRun runChild(const std::string& program, const std::vector<std::string>& argv,
+                  const std::string& workingDir, char* const* environment);
+
+// findExecutable looks name up in a PATH-style list the way exec.LookPath
+// does: empty entries mean the current directory, and an empty list finds nothing.
+std::optional<std::string> findExecutable(std::string_view name, std::string_view searchPath);
+
+// environmentValue returns the value of NAME in an environ-style array.
+std::optional<std::string_view> environmentValue(char* const* environment, std::string_view name);
+
+}  // namespace golang::load

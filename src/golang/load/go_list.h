@@ -1,0 +1,32 @@
+// go list runner: runs the Go toolchain's package listing in a module
+// directory and returns the package graph it reports.
+//
+// Owns: nothing beyond the call.
+// Calls: child_process (to run `go`), listing_reader, one_line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "golang/load/package_graph.h"
+
+namespace golang::load {
+
+struct ListOptions {
+  // The toolchain's environment, environ-style; nullptr passes this process's
+  // own environment through. Its PATH is where `go` is looked up.
+  char* const* environment = nullptr;
+};
+
+// goListArguments is the argument vector run in the module directory: every
+// package matched by ./... and everything it depends on, with compiled file
+// lists and errors kept inside the records, no tests, no export data, no PGO.
+const std::vector<std::string>& goListArguments();
+
+// listPackages runs `go list` in moduleDir (the working directory when empty).
+// It fails, with one line that carries the toolchain's own message, only when
+// go cannot be found or run, or its answer is missing or unreadable; errors
+// inside packages are kept in their records.
+ListResult listPackages(const std::string& moduleDir, const ListOptions& options = {});
+
+}  // namespace golang::load

@@ -1,0 +1,65 @@
+// PackageGraph: what `go list -deps` reported about a module's packages and
+// everything they import, indexed by import path for lazy loading.
+//
+// Owns: the ListedPackage records and the import-path index.
+// Calls: nothing but the C++ runtime.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace golang::load {
+
+// ModuleInfo is the module a package belongs to (absent for the standard library).
+struct ModuleInfo {
+  std::string path, version, dir, goVersion;
+  bool main = false;
+};
+
+// ListedPackage is one package of the listing. File lists are in listing order.
+struct ListedPackage {
+  std::string name, importPath, dir;  // dir is absolute (empty if the package was not found)
+  std::vector<std::string> goFiles;   // absolute paths
+  // The files the compiler sees: cgo packages get generated files from the build
+  // cache here. compiledGoFiles holds absolute paths, compiledGoFileNames the
+  // names as listed (relative to dir, or absolute for generated files).
+  std::vector<std::string> compiledGoFiles, compiledGoFileNames;
+  std::vector<std::string> imports;  // resolved import paths
+  std::vector<std::pair<std::string, std::string>> importMap;  // path in source -> resolved path
+  bool depOnly = false, standard = false, goroot = false, incomplete = false;
+  std::optional<ModuleInfo> module;
+  // Texts of the package's own Error ("pos: message") followed by its DepsErrors.
+  std::vector<std::string> errors;
+
+  // resolveImport maps an import path as written in this package's source to the
+  // listed package it denotes (vendoring, std-internal renames); unmapped paths
+  // are returned unchanged.
+  std::string_view resolveImport(std::string_view path) const;
+};
+
+struct PackageGraph {
+  std::vector<std::unique_ptr<ListedPackage>> all;  // listing order
+  std::vector<ListedPackage*> roots;                // matched by the pattern (not DepOnly), listing order
+
+  // add takes a package in listing order; the first package of an import path wins the index.
+  void add(std::unique_ptr<ListedPackage> package);
+  // find returns the package listed under importPath, or nullptr.
+  const ListedPackage* find(std::string_view importPath) const;
+
+ private:
+  std::unordered_map<std::string_view, ListedPackage*> byImportPath_;  // keys view into the records
+};
+
+// ListResult is a graph, or a one-line error when there is none.
+struct ListResult {
+  std::unique_ptr<PackageGraph> graph;
+  std::string error;
+  bool ok() const { return graph != nullptr; }
+};
+
+}  // namespace golang::load

@@ -1,0 +1,138 @@
+#include "golang/load/go_list.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace golang::load {
+namespace {
+
+const std::string kFixtures = LOAD_FIXTURES;
+
+std::vector<std::string> rootImportPaths(const PackageGraph& graph) {
+  std::vector<std::string> paths;
+  for (const ListedPackage* package : graph.roots) paths.push_back(package->importPath);
+  return paths;
+}
+
+// EnvironmentWithPath copies this process's environment with PATH replaced.
+class EnvironmentWithPath {
+ public:
+  explicit EnvironmentWithPath(const std::string& path) {
+    for (char** entry = environ; *entry != nullptr; ++entry)
+      if (std::string_view(*entry).rfind("PATH=", 0) != 0) entries_.emplace_back(*entry);
+    entries_.push_back("PATH=" + path);
+    for (std::string& entry : entries_) pointers_.push_back(entry.data());
+    pointers_.push_back(nullptr);
+  }
+  char* const* get() const { return pointers_.data(); }
+
+ private:
+  std::vector<std::string> entries_;
+  std::vector<char*> pointers_;
+};
+
+TEST(GoList, ListsModulePackagesAndTheirDependencies) {
+  const std::string dir = kFixtures + "/twopkgs";
+  ListResult result = listPackages(dir);
+  ASSERT_TRUE(result.ok()) << result.error;
+  const PackageGraph& graph = *result.graph;
+
+  // Dependencies come first (post-order), so util precedes main.
+  EXPECT_EQ(rootImportPaths(graph), (std::vector<std::string>{"example.com/twopkgs/util", "example.com/twopkgs"}));
+  const ListedPackage& util = *graph.roots[0];
+  EXPECT_EQ(util.name, "util");
+  EXPECT_EQ(util.dir, dir + "/util");
+  // Test files are not listed.
+  EXPECT_EQ(util.compiledGoFiles, (std::vector<std::string>{dir + "/util/util.go"}));
+  EXPECT_EQ(util.compiledGoFileNames, (std::vector<std::string>{"util.go"}));
+  ASSERT_TRUE(util.module.has_value());
+  EXPECT_EQ(util.module->path, "example.com/twopkgs");
+  EXPECT_EQ(util.module->goVersion, "1.22");
+  EXPECT_TRUE(util.module->main);
+  EXPECT_TRUE(util.errors.empty());
+
+  const ListedPackage& main = *graph.roots[1];
+  EXPECT_EQ(main.name, "main");
+  EXPECT_EQ(main.imports, (std::vector<std::string>{"example.com/twopkgs/util", "fmt"}));
+
+  // The whole dependency graph is indexed, the standard library included.
+  for (const char* path : {"fmt", "strings", "unsafe", "runtime"}) {
+    const ListedPackage* package = graph.find(path);
+    ASSERT_NE(package, nullptr) << path;
+    EXPECT_TRUE(package->depOnly && package->standard && package->goroot) << path;
+    EXPECT_FALSE(package->module.has_value()) << path;
+  }
+  const ListedPackage* strings = graph.find("strings");
+  ASSERT_FALSE(strings->compiledGoFiles.empty());
+  EXPECT_EQ(strings->compiledGoFiles[0].rfind(strings->dir + "/", 0), 0u);
+}
+
+TEST(GoList, PackageErrorsStayInsideTheRecords) {
+  ListResult result = listPackages(kFixtures + "/syntaxerr");
+  ASSERT_TRUE(result.ok()) << result.error;
+  const PackageGraph& graph = *result.graph;
+  ASSERT_EQ(graph.roots.size(), 1u);
+  const ListedPackage& broken = *graph.roots[0];
+  EXPECT_EQ(broken.name, "broken");
+  EXPECT_TRUE(broken.incomplete);
+  EXPECT_FALSE(broken.errors.empty());
+  // The failed build step leaves no CompiledGoFiles; the file must not get lost.
+  EXPECT_EQ(broken.compiledGoFileNames, (std::vector<std::string>{"broken.go"}));
+
+  const ListedPackage* missing = graph.find("example.com/nowhere");
+  ASSERT_NE(missing, nullptr);
+  EXPECT_TRUE(missing->depOnly);
+  ASSERT_EQ(missing->errors.size(), 1u);
+  EXPECT_NE(missing->errors[0].find("example.com/nowhere"), std::string::npos);
+}
+
+TEST(GoList, ModuleWithoutPackagesIsAnEmptyList) {
+  ListResult result = listPackages(kFixtures + "/empty");
+  ASSERT_TRUE(result.ok()) << result.error;
+  EXPECT_TRUE(result.graph->roots.empty());
+  EXPECT_TRUE(result.graph->all.empty());
+}
+
+TEST(GoList, FailuresAreOneLine) {
+  char emptyDir[] = "/tmp/load_test_path_XXXXXX";
+  ASSERT_NE(::mkdtemp(emptyDir), nullptr);
+  EnvironmentWithPath noGo(emptyDir);
+  EnvironmentWithPath noPath("");
+
+  struct Case {
+    const char* label;
+    std::string dir;
+    char* const* environment;
+    std::string expectedFragment;
+  };
+  const Case cases[] = {
+      {"go.mod rejected", kFixtures + "/badmod", nullptr,
+       "go list failed with exit status 1: go: errors parsing go.mod: "},
+      {"go.mod message folded in", kFixtures + "/badmod", nullptr, "go.mod:5: unknown directive: frobnicate"},
+      {"no go on PATH", kFixtures + "/twopkgs", noGo.get(),
+       "cannot run go list: \"go\" executable file not found in $PATH"},
+      {"empty PATH", kFixtures + "/twopkgs", noPath.get(),
+       "cannot run go list: \"go\" executable file not found in $PATH"},
+      {"missing directory", kFixtures + "/no-such-module", nullptr,
+       "cannot list packages in " + kFixtures + "/no-such-module: No such file or directory"},
+      {"file, not directory", kFixtures + "/twopkgs/go.mod", nullptr,
+       "cannot list packages in " + kFixtures + "/twopkgs/go.mod: not a directory"},
+  };
+  for (const Case& c : cases) {
+    ListResult result = listPackages(c.dir, {c.environment});
+    EXPECT_FALSE(result.ok()) << c.label;
+    EXPECT_EQ(result.error.find('\n'), std::string::npos) << c.label << ": " << result.error;
+    EXPECT_EQ(result.error.find('\t'), std::string::npos) << c.label << ": " << result.error;
+    EXPECT_NE(result.error.find(c.expectedFragment), std::string::npos) << c.label << ": " << result.error;
+  }
+  ::rmdir(emptyDir);
+}
+
+}  // namespace
+}  // namespace golang::load
