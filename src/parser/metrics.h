@@ -1,0 +1,43 @@
+// Body metrics: the five measures of a function body (statements, deepest
+// block nesting, && and || operators, cyclomatic and modified cyclomatic
+// complexity), computed from the body's syntax tree alone.
+//
+// Owns: nothing; each call makes its own visitor and returns a fresh record.
+// Calls: golang_syntax (the walk) and the BodyMetrics record of parser_model.
+#pragma once
+
+#include <cstdint>
+
+#include "golang/syntax/ast.h"
+#include "golang/syntax/walk.h"
+#include "parser/model/elements.h"
+
+namespace parser {
+
+// metricsVisitor counts while the walk descends. Blocks are walked by the
+// visitor itself, so that it knows when a block's statements end and can
+// track the nesting level.
+class metricsVisitor : public golang::syntax::Visitor {
+ public:
+  golang::syntax::Visitor* Visit(golang::syntax::Node* node) override;
+
+  // The -1s cancel the function body's own block, which counts like any block.
+  std::int64_t numberOfStatements = -1;
+  std::int64_t currentIndentation = -1;
+  std::int64_t maxIndentation = 0;
+  std::int64_t logicalAndOrOperations = 0;
+  std::int64_t cyclomaticComplexity = 1;
+  std::int64_t modifiedCyclomaticComplexity = 1;
+
+ private:
+  void visitBlock(golang::syntax::BlockStmt* block);
+};
+
+// computeBodyMetrics measures one body block; body must not be null.
+BodyMetrics computeBodyMetrics(const golang::syntax::BlockStmt* body);
+
+// calculateBodyMetrics measures function.Body, which must not be null.
+// Storing the result in function.Metrics is the caller's step.
+BodyMetrics calculateBodyMetrics(const Function& function);
+
+}  // namespace parser
