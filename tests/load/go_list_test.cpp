@@ -1,9 +1,13 @@
 #include "golang/load/go_list.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -132,6 +136,64 @@ TEST(GoList, FailuresAreOneLine) {
     EXPECT_NE(result.error.find(c.expectedFragment), std::string::npos) << c.label << ": " << result.error;
   }
   ::rmdir(emptyDir);
+}
+
+// FakeGo puts a shell script named go first on a private PATH, to drive the
+// runner through answers the real toolchain rarely gives.
+class FakeGo {
+ public:
+  explicit FakeGo(const std::string& body) {
+    if (::mkdtemp(dir_) == nullptr) return;
+    script_ = std::string(dir_) + "/go";
+    std::ofstream(script_) << "#!/bin/sh\n" << body << "\n";
+    ::chmod(script_.c_str(), 0755);
+    environment_ = std::make_unique<EnvironmentWithPath>(std::string(dir_) + ":/bin:/usr/bin");
+  }
+  ~FakeGo() {
+    ::unlink(script_.c_str());
+    ::rmdir(dir_);
+  }
+  ListResult list(const std::string& dir) const { return listPackages(dir, {environment_->get()}); }
+
+ private:
+  char dir_[32] = "/tmp/load_fake_go_XXXXXX";
+  std::string script_;
+  std::unique_ptr<EnvironmentWithPath> environment_;
+};
+
+TEST(GoList, RunsExactlyTheListCommandInTheModuleDirectory) {
+  FakeGo go(R"(printf '{"ImportPath": "%s", "Dir": "%s"}' "$*" "$PWD")");
+  const std::string dir = kFixtures + "/twopkgs";
+  ListResult result = go.list(dir);
+  ASSERT_TRUE(result.ok()) << result.error;
+  ASSERT_EQ(result.graph->roots.size(), 1u);
+  EXPECT_EQ(result.graph->roots[0]->importPath,
+            "list -e -json -compiled -deps -test=false -export=false -find=false -pgo=off -- ./...");
+  EXPECT_EQ(result.graph->roots[0]->dir, dir);
+}
+
+TEST(GoList, JudgesTheToolchainsAnswer) {
+  struct Case {
+    const char* label;
+    const char* script;
+    std::string expectedError;  // empty: the listing is used
+  };
+  const Case cases[] = {
+      {"listing despite a failing exit", "echo '{\"ImportPath\": \"a\"}'; echo 'late failure' >&2; exit 1", ""},
+      {"failure with stderr", "printf 'go: first\\n\\tsecond\\n' >&2; exit 1",
+       "go list failed with exit status 1: go: first second"},
+      {"failure without stderr", "exit 2", "go list failed with exit status 2"},
+      {"failure with unreadable stdout", "echo garbage; echo 'go: broken' >&2; exit 3",
+       "go list failed with exit status 3: go: broken"},
+      {"unreadable answer", "echo garbage", "cannot read go list output: expected a JSON object at byte 0"},
+      {"killed", "kill -9 $$", "go list was killed by signal 9 (Killed)"},
+  };
+  for (const Case& c : cases) {
+    FakeGo go(c.script);
+    ListResult result = go.list(kFixtures + "/twopkgs");
+    EXPECT_EQ(result.error, c.expectedError) << c.label;
+    EXPECT_EQ(result.ok(), c.expectedError.empty()) << c.label;
+  }
 }
 
 }  // namespace
