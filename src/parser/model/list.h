@@ -5,9 +5,9 @@
 //
 // Only the JSON form tells absent from empty (null versus []); everything
 // else treats them alike. Appending to an absent list makes it a list, and a
-// list never returns to the absent state. Note that `list = {}` picks the
-// default constructor and so gives an absent list; say `assignEmpty()` or
-// assign a std::vector to get an empty one.
+// list never returns to the absent state. Only a List made without entries
+// (`List<T> l;` or `List<T> l{}`) is absent; every assignment, `l = {}`
+// included, makes it a list.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +26,12 @@ class List {
 
   List& operator=(std::vector<T> items) {
     items_ = std::move(items);
+    assigned_ = true;
+    return *this;
+  }
+
+  List& operator=(std::initializer_list<T> items) {
+    items_.assign(items);
     assigned_ = true;
     return *this;
   }

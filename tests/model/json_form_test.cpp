@@ -1,0 +1,195 @@
+// The JSON form: fixed arrays per record, null versus [], kind tags, fields
+// never written, string escaping inside records.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "example_model.h"
+#include "golang/syntax/ast.h"
+
+namespace parser {
+namespace {
+
+template <class Record>
+std::string json(const Record& record) {
+  std::string out;
+  JsonWriter writer(out);
+  record.MarshalJSON(writer);
+  EXPECT_FALSE(writer.failed()) << writer.error();
+  return out;
+}
+
+TEST(JsonForm, WorkedExample) {
+  ExampleModel example;
+  JsonText text = example.module->MarshalJSON();
+  ASSERT_TRUE(text.ok()) << text.error;
+  EXPECT_EQ(text.text,
+            R"(["Module","example/app","/src/app",[["Package","main",".","example/app",[["Source","main.go",)"
+            R"([["Constant",1,"limit",3,[]],["FunctionWithBody",2,"main",5,[["READ",1,6]],[],[],[],"",0,1,0,0,1,1]]]]]],)"
+            R"([["Module","","",[],null]]])");
+}
+
+// Each kind with every list absent, then with entries, including the fields
+// the JSON form never writes.
+TEST(JsonForm, EveryKindsArray) {
+  golang::source::Arena arena;
+  auto* target = arena.make<Constant>();
+  target->Id = 9;
+  auto* child = arena.make<EmbeddedElement>();
+  child->Id = 8;
+  child->Name = "io.Reader";
+  child->LineNumber = 4;
+  golang::syntax::BlockStmt body;
+
+  const std::string name = "N";  // a literal here trips g++ 12's -Wrestrict false positive
+  auto fill = [&](BasicProgrammingElement& e) {
+    e.Id = 3;
+    e.Name = name;
+    e.LineNumber = 7;
+    e.AddDependency(target, 8, DependencyUses);
+    e.AddChild(child);
+  };
+
+  struct Case {
+    const char* what;
+    std::function<std::string()> write;
+    const char* want;
+  } cases[] = {
+      {"bare struct", [&] { return json(*arena.make<Struct>()); }, R"(["Struct",0,"",0,null,null,null])"},
+      {"bare interface", [&] { return json(*arena.make<Interface>()); }, R"(["Interface",0,"",0,null,null,null])"},
+      {"bare function", [&] { return json(*arena.make<Function>()); },
+       R"(["Function",0,"",0,null,null,null,null,"",0])"},
+      {"bare variable", [&] { return json(*arena.make<Variable>()); }, R"(["Variable",0,"",0,null,null,""])"},
+      {"bare constant", [&] { return json(*arena.make<Constant>()); }, R"(["Constant",0,"",0,null])"},
+      {"bare type alias", [&] { return json(*arena.make<TypeAlias>()); }, R"(["TypeAlias",0,"",0,null,"",null])"},
+      {"bare embedded element", [&] { return json(*arena.make<EmbeddedElement>()); },
+       R"(["EmbeddedElement",0,"",0])"},
+      {"struct",
+       [&] {
+         auto* s = arena.make<Struct>();
+         fill(*s);
+         s->TypeParameters = {"T any", "U comparable"};
+         return json(*s);
+       },
+       R"(["Struct",3,"N",7,[["USES",9,8]],[["EmbeddedElement",8,"io.Reader",4]],["T any","U comparable"]])"},
+      {"interface with empty lists",
+       [&] {
+         auto* i = arena.make<Interface>();
+         i->Dependencies.assignEmpty();
+         i->Children.assignEmpty();
+         i->TypeParameters.assignEmpty();
+         return json(*i);
+       },
+       R"(["Interface",0,"",0,[],[],[]])"},
+      {"function with body but no metrics, children not written",
+       [&] {
+         auto* f = arena.make<Function>();
+         fill(*f);
+         f->Parameters = {"a int", "b ...string"};
+         f->ReturnTypes = {"error"};
+         f->TypeParameters.assignEmpty();
+         f->ReceiverType = "*T";
+         f->NumberOfParameters = 2;
+         f->Body = &body;
+         return json(*f);
+       },
+       R"(["Function",3,"N",7,[["USES",9,8]],["a int","b ...string"],["error"],[],"*T",2])"},
+      {"function with metrics but no body",
+       [&] {
+         auto* f = arena.make<Function>();
+         f->Metrics = arena.make<BodyMetrics>(BodyMetrics{5, 2, 3, 4, -1});
+         return json(*f);
+       },
+       R"(["FunctionWithBody",0,"",0,null,null,null,null,"",0,5,2,3,4,-1])"},
+      {"variable",
+       [&] {
+         auto* v = arena.make<Variable>();
+         fill(*v);
+         v->Type = "chan<- map[string]int";
+         return json(*v);
+       },
+       R"(["Variable",3,"N",7,[["USES",9,8]],[["EmbeddedElement",8,"io.Reader",4]],"chan\u003c- map[string]int"])"},
+      {"constant, children not written",
+       [&] {
+         auto* c = arena.make<Constant>();
+         fill(*c);
+         return json(*c);
+       },
+       R"(["Constant",3,"N",7,[["USES",9,8]]])"},
+      {"type alias, children not written",
+       [&] {
+         auto* t = arena.make<TypeAlias>();
+         fill(*t);
+         t->Type = "func() (int, error)";
+         t->TypeParameters = {"K comparable"};
+         return json(*t);
+       },
+       R"x(["TypeAlias",3,"N",7,[["USES",9,8]],"func() (int, error)",["K comparable"]])x"},
+      {"embedded element, dependencies and children not written",
+       [&] {
+         auto* e = arena.make<EmbeddedElement>();
+         fill(*e);
+         return json(*e);
+       },
+       R"(["EmbeddedElement",3,"N",7])"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.write(), c.want) << c.what;
+}
+
+TEST(JsonForm, ContainersWithAbsentEmptyAndNullEntries) {
+  golang::source::Arena arena;
+  auto* file = arena.make<SourceFile>();
+  file->Path = "C:\\src\\a\xff.go";
+  file->Children = {nullptr};
+  auto* pkg = arena.make<Package>();
+  pkg->Name = "p";
+  pkg->PkgPath = "a&b";
+  pkg->Files = {file, nullptr};
+  auto* module = arena.make<Module>();
+  module->Packages = {pkg};
+  module->ImportedModules = {nullptr};
+
+  EXPECT_EQ(json(*arena.make<SourceFile>()), R"(["Source","",null])");
+  EXPECT_EQ(json(*arena.make<Package>()), R"(["Package","","","",null])");
+  EXPECT_EQ(json(*arena.make<Module>()), R"(["Module","","",null,null])");
+  EXPECT_EQ(json(*module),
+            R"(["Module","","",[["Package","p","","a\u0026b",[["Source","C:\\src\\a\ufffd.go",[null]],null]]],[null]])");
+}
+
+TEST(JsonForm, ListStatesAsWritten) {
+  List<std::string> list;
+  auto written = [&] {
+    auto alias = TypeAlias();
+    alias.TypeParameters = list;
+    return json(alias);
+  };
+  EXPECT_EQ(written(), R"(["TypeAlias",0,"",0,null,"",null])");
+  list = {};
+  EXPECT_EQ(written(), R"(["TypeAlias",0,"",0,null,"",[]])");
+  List<std::string> appended;
+  appended.push_back("T any");
+  list = appended;
+  EXPECT_EQ(written(), R"(["TypeAlias",0,"",0,null,"",["T any"]])");
+}
+
+TEST(JsonForm, IntegersAtTheEdges) {
+  golang::source::Arena arena;
+  auto* c = arena.make<Constant>();
+  c->Id = std::numeric_limits<std::int64_t>::max();
+  c->LineNumber = std::numeric_limits<std::int64_t>::min();
+  EXPECT_EQ(json(*c), R"(["Constant",9223372036854775807,"",-9223372036854775808,null])");
+}
+
+TEST(JsonForm, DependencyWithoutTargetFailsTheWholeText) {
+  ExampleModel example;
+  example.mainFunction->Dependencies.push_back(Dependency{"CALL", nullptr, 9});
+  JsonText text = example.module->MarshalJSON();
+  EXPECT_FALSE(text.ok());
+  EXPECT_EQ(text.error, "dependency without target");
+  EXPECT_TRUE(text.text.empty());
+}
+
+}  // namespace
+}  // namespace parser
