@@ -3,6 +3,7 @@
 #include <simdjson.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace golang::load {
@@ -141,12 +142,12 @@ bool isGoSource(std::string_view name) {
 // finishFiles makes file names absolute. A package whose build step failed
 // (e.g. a missing import) is listed without CompiledGoFiles; its GoFiles are
 // then the best answer, as they are for a toolchain that cannot compute them.
-void finishFiles(ListedPackage& package, std::vector<std::string>& goFileNames,
-                 std::vector<std::string>& compiledNames, bool sawCompiled) {
-  if (!sawCompiled) compiledNames = goFileNames;
+void finishFiles(ListedPackage& package, const std::vector<std::string>& goFileNames,
+                 std::optional<std::vector<std::string>>& compiledNames) {
+  if (!compiledNames) compiledNames = goFileNames;
   package.goFiles.reserve(goFileNames.size());
   for (const std::string& name : goFileNames) package.goFiles.push_back(absoluteIn(package.dir, name));
-  for (std::string& name : compiledNames) {
+  for (std::string& name : *compiledNames) {
     if (!isGoSource(name)) continue;
     package.compiledGoFiles.push_back(absoluteIn(package.dir, name));
     package.compiledGoFileNames.push_back(std::move(name));
@@ -159,8 +160,8 @@ struct FieldFailure {
 };
 
 FieldFailure readPackage(od::object object, ListedPackage& package) {
-  std::vector<std::string> goFileNames, compiledNames, depsErrors;
-  bool sawCompiled = false;
+  std::vector<std::string> goFileNames, depsErrors;
+  std::optional<std::vector<std::string>> compiledNames;
   std::string ownError;
   for (auto field : object) {
     std::string_view key;
@@ -171,7 +172,7 @@ FieldFailure readPackage(od::object object, ListedPackage& package) {
     else if (key == "ImportPath") error = readString(value, package.importPath);
     else if (key == "Dir") error = readString(value, package.dir);
     else if (key == "GoFiles") error = readStringList(value, goFileNames);
-    else if (key == "CompiledGoFiles") error = readStringList(value, compiledNames), sawCompiled = true;
+    else if (key == "CompiledGoFiles") error = readStringList(value, compiledNames.emplace());
     else if (key == "Imports") error = readStringList(value, package.imports);
     else if (key == "ImportMap") error = readImportMap(value, package.importMap);
     else if (key == "DepOnly") error = readBool(value, package.depOnly);
@@ -186,7 +187,7 @@ FieldFailure readPackage(od::object object, ListedPackage& package) {
   }
   if (!ownError.empty()) package.errors.push_back(std::move(ownError));
   for (std::string& text : depsErrors) package.errors.push_back(std::move(text));
-  finishFiles(package, goFileNames, compiledNames, sawCompiled);
+  finishFiles(package, goFileNames, compiledNames);
   return {};
 }
 
