@@ -51,9 +51,20 @@ struct Object {
   Type* type();
   bool exported() const;
   // sameId reports whether the object has the name name in package pkg
-  // (exported names match in any package).
-  bool sameId(const Package* p, std::string_view n) const;
+  // (exported names match in any package); foldCase ignores capitalisation
+  // and packages (for "missing method, but have M" hints).
+  bool sameId(const Package* p, std::string_view n, bool foldCase = false) const;
 };
+
+// isExportedName: the first rune is an upper-case letter (Unicode Lu).
+bool isExportedName(std::string_view name);
+// samePackage compares packages by path; null (universe) equals only null.
+bool samePackage(const Package* a, const Package* b);
+// equalFoldNames is strings.EqualFold: equal under simple case folding.
+bool equalFoldNames(std::string_view a, std::string_view b);
+// compareObjects is the canonical method order: exported before unexported,
+// then by name, then (unexported) by package path. Returns -1, 0 or +1.
+int compareObjects(const Object* a, const Object* b);
 
 template <class T>
 inline bool isa(const Object* o) {

@@ -17,6 +17,7 @@ bool isComplex(Type* t);
 bool isNumeric(Type* t);
 bool isString(Type* t);
 bool isConstType(Type* t);
+bool isIntegerOrFloat(Type* t);
 // allX: for a type parameter, whether every type of its type set has the property.
 bool allBoolean(Type* t);
 bool allInteger(Type* t);
@@ -27,6 +28,7 @@ bool allOrdered(Type* t);
 bool allNumericOrString(Type* t);
 
 bool hasName(Type* t);      // Basic, Named or TypeParam (after unalias)
+bool isTypeLit(Type* t);    // neither Named nor TypeParam (after unalias)
 bool isTyped(Type* t);
 bool isUntyped(Type* t);
 bool isUntypedNumeric(Type* t);
@@ -35,6 +37,8 @@ bool isNonTypeParamInterface(Type* t);
 bool isTypeParam(Type* t);
 bool isGeneric(Type* t);    // a generic Named or Alias that is not instantiated
 bool hasNil(Type* t);
+// comparable: values of t can be compared with ==; with dynamic, every
+// ordinary interface counts (the comparison may panic at run time).
 bool comparable(Type* t, bool dynamic = true);
 
 // identical reports whether x and y are identical types.
@@ -44,5 +48,8 @@ bool identicalIgnoreTags(Type* x, Type* y);
 
 // defaultType returns the default type of an untyped type (untyped int -> int, ...).
 Type* defaultType(Type* t);
+// maxType: of two untyped numeric types the later in int, rune, float,
+// complex; x if x == y; null otherwise.
+Type* maxType(Type* x, Type* y);
 
 }  // namespace golang::types

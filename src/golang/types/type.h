@@ -32,6 +32,7 @@ struct Package;
 struct TypeSet;
 struct Named;
 struct TypeParam;
+class Context;
 
 enum class TypeKind : std::uint8_t {
   Basic,
@@ -235,8 +236,11 @@ struct Named : Type {
   std::span<Type*> typeArgs;             // of an instance
   Type* fromRHS = nullptr;               // type of the declaration's right-hand side
   Type* underlyingType = nullptr;        // resolved underlying type, or null until resolved
-  std::vector<Func*> methods;            // declared methods (origin); instances expand lazily
+  std::vector<Func*> methods;            // declared methods (origin); instances: expanded cache, read through method()
   std::uint8_t state = 0;                // resolution state, owned by the checker
+  bool resolving = false;                // underlying being computed: re-entry means a cycle
+  Context* ctxt = nullptr;               // instances: the context that made them (lazy expansion)
+  bool isInstance() const { return orig != this; }
 };
 
 struct TypeParam : Type {
@@ -259,18 +263,36 @@ struct Alias : Type {
   std::span<Type*> typeArgs;
   Type* fromRHS = nullptr;             // right-hand side type (may be another alias)
   Type* actual = nullptr;              // fully unaliased type, or null until resolved
+  bool resolving = false;              // actual type being computed: re-entry means a cycle
+  Context* ctxt = nullptr;             // instances: the context that made them (lazy expansion)
+  bool isInstance() const { return orig != this; }
 };
 
 #undef GOMODEL_TYPE
 
 // ---- Basic accessors (type.cpp) ----------------------------------------------
 
-// underlying returns the underlying type: for Named it resolves lazily; for
-// Alias it unaliases first; for everything else it is the type itself.
+// underlying returns the underlying type: for Named it resolves lazily
+// (instances by substitution); for Alias it unaliases first; for a
+// TypeParam it is its constraint interface, as in go/types; for everything
+// else it is the type itself. Never null: invalid or cyclic types give
+// invalidType().
 Type* underlying(Type* t);
-// unalias follows Alias chains to the actual type.
+// unalias follows Alias chains to the actual type (lazily resolved; a cyclic
+// alias gives invalidType()). Null stays null.
 Type* unalias(Type* t);
 // asNamed returns unalias(t) as a Named, or null.
 Named* asNamed(Type* t);
+
+// numMethods and method give the declared methods of a Named; for an
+// instance, method(i) is the instance method (origin = generic method,
+// receiver and signature substituted), made on first request.
+std::size_t numMethods(Named* n);
+Func* method(Named* n, std::size_t i);
+// typeParamsOf returns the type parameters of a generic Named or Alias (of
+// the origin for instances), empty otherwise.
+std::span<TypeParam*> typeParamsOf(Type* t);
+// typeArgsOf returns the type arguments of a Named or Alias instance.
+std::span<Type*> typeArgsOf(Type* t);
 
 }  // namespace golang::types

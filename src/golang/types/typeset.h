@@ -2,11 +2,14 @@
 // (exported names first, then by name, then by package path), the term list
 // of unions and ~ terms, and whether the set is restricted to comparable types.
 //
-// Owns: the type sets (arena). Calls: type.h, object.h, predicates.h.
+// Owns: the type sets (a process-wide arena for derived data). Calls: type.h,
+// object.h, predicates.h.
 #pragma once
 
 #include <span>
+#include <string_view>
 
+#include "golang/types/predicates.h"
 #include "golang/types/type.h"
 
 namespace golang::types {
@@ -17,15 +20,62 @@ struct TypeSet {
   bool allTypes = true;      // no term restriction
   bool comparable = false;   // restricted to comparable types
   bool empty() const { return !allTypes && terms.empty(); }
+  // isAll: no methods and no restriction (interface{}, any).
+  bool isAll() const { return allTypes && !comparable && methods.empty(); }
+  // isMethodSet: described by its methods alone (an ordinary interface).
+  bool isMethodSet() const { return allTypes && !comparable; }
+  // hasTerms: a proper, non-empty term restriction.
+  bool hasTerms() const { return !allTypes && !terms.empty(); }
 };
 
-// typeSet computes (once) and returns the type set of an interface.
+// typeSet computes (once) and returns the type set of an interface. An
+// interface that embeds itself (invalid) sees the set of everything for the
+// cycle; an incomplete interface gets that set without it being stored.
 TypeSet* typeSet(Interface* iface);
 // allMethods is typeSet(iface)->methods.
 std::span<Func*> allMethods(Interface* iface);
+// lookupMethod finds the method name of pkg in a type set (exported names
+// in any package); index is set to its position. Null if absent.
+Func* lookupMethod(TypeSet* ts, const Package* pkg, std::string_view name, bool foldCase, int* index);
+// isComparableSet: every type of the set is (strictly) comparable.
+bool isComparableSet(TypeSet* ts);
+// termsInclude: t is in the set's terms (all types when unrestricted).
+bool termsInclude(TypeSet* ts, Type* t);
+// termsSubsetOf: the terms of x are a subset of the terms of y.
+bool termsSubsetOf(TypeSet* x, TypeSet* y);
+// termsEqual: x and y describe the same terms.
+bool termsEqual(TypeSet* x, TypeSet* y);
+// unionTermsEqual: two unions describe the same terms.
+bool unionTermsEqual(Union* x, Union* y);
+
+// specificTerms: for a type parameter, the terms of its constraint (empty
+// when it has none); for any other type, empty.
+std::span<Term> specificTerms(Type* t);
+
+// underIs: for a type parameter, whether f holds for the underlying type of
+// every specific term (f(nullptr) when there is none); for any other type,
+// f(underlying(t)).
+template <class F>
+bool underIs(Type* t, F&& f);
 
 // commonUnderlying returns the common underlying type of t's type set (t
-// itself when it is not a type parameter), or null when there is none.
+// itself when it is not a type parameter), or null when there is none. For
+// channels it keeps the most restricted direction, as go/types does.
 Type* commonUnderlying(Type* t);
+
+// ---- inline ------------------------------------------------------------------
+
+template <class F>
+bool underIs(Type* t, F&& f) {
+  if (!isTypeParam(t)) return f(underlying(t));
+  std::span<Term> terms = specificTerms(t);
+  if (terms.empty()) return f(nullptr);
+  for (const Term& term : terms) {
+    Type* u = unalias(term.type);
+    if (!term.tilde) u = underlying(u);
+    if (!f(u)) return false;
+  }
+  return true;
+}
 
 }  // namespace golang::types

@@ -1,0 +1,222 @@
+// Field and method lookup through embedding, and missing methods.
+#include "golang/types/lookup.h"
+
+#include "golang/types/instantiate.h"
+#include "golang/types/package.h"
+#include "golang/types/predicates.h"
+#include "golang/types/typeset.h"
+#include "golang/types/universe.h"
+
+namespace golang::types {
+
+namespace {
+
+struct EmbeddedType {
+  Type* typ;
+  std::vector<int> index;  // embedded field indices from depth 0
+  bool indirect;           // a pointer indirection on the path
+  bool multiples;          // typ appears several times at this depth
+};
+
+std::pair<Type*, bool> deref(Type* t) {
+  if (auto* p = as<Pointer>(unalias(t))) return {p->elem != nullptr ? p->elem : invalidType(), true};
+  return {t, false};
+}
+
+std::vector<int> concat(const std::vector<int>& list, int i) {
+  std::vector<int> out;
+  out.reserve(list.size() + 1);
+  out = list;
+  out.push_back(i);
+  return out;
+}
+
+// consolidateMultiples merges identical embedded types of one depth,
+// marking them as found several times.
+std::vector<EmbeddedType> consolidateMultiples(std::vector<EmbeddedType> list) {
+  if (list.size() <= 1) return list;
+  std::vector<EmbeddedType> out;
+  for (EmbeddedType& e : list) {
+    bool found = false;
+    for (EmbeddedType& o : out) {
+      if (o.typ == e.typ || identical(o.typ, e.typ)) {
+        o.multiples = true;
+        found = true;
+        break;
+      }
+    }
+    if (!found) out.push_back(std::move(e));
+  }
+  return out;
+}
+
+// namedMethod finds a declared method of n (an instance method for instances).
+Func* namedMethod(Named* n, const Package* pkg, std::string_view name, bool foldCase, int* index) {
+  if (name == "_") return nullptr;
+  const Package* own = n->obj != nullptr ? n->obj->pkg : nullptr;
+  if (!samePackage(own, pkg) && !isExportedName(name) && !foldCase) return nullptr;
+  std::size_t count = numMethods(n);
+  Named* o = n->orig;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string_view mname = o->methods[i]->name;
+    if (mname == name || (foldCase && equalFoldNames(mname, name))) {
+      *index = static_cast<int>(i);
+      return method(n, i);
+    }
+  }
+  return nullptr;
+}
+
+LookupResult lookupImpl(Type* T, bool addressable, const Package* pkg, std::string_view name, bool foldCase) {
+  LookupResult r;
+  if (name == "_") return r;  // blank fields and methods are never found
+  auto [typ, isPtr] = deref(T);
+  if (isPtr && isInterface(typ)) return r;  // pointer to interface: no methods
+
+  std::vector<EmbeddedType> current{{typ, {}, isPtr, false}};
+  std::vector<Named*> seen;
+  auto found = [&](Object* obj, const EmbeddedType& e, int i) {
+    r.index = concat(e.index, i);
+    if (r.obj != nullptr || e.multiples) {
+      r.obj = nullptr;
+      r.ambiguous = true;
+      r.indirect = false;
+      return false;  // collision
+    }
+    r.obj = obj;
+    r.indirect = e.indirect;
+    return true;
+  };
+
+  while (!current.empty()) {
+    std::vector<EmbeddedType> next;
+    for (const EmbeddedType& e : current) {
+      Type* t = e.typ;
+      if (Named* named = asNamed(t)) {
+        bool already = false;
+        for (Named* s : seen) already = already || s == named || identical(s, named);
+        if (already) continue;  // an embedding cycle, or met at a shallower depth
+        seen.push_back(named);
+        int i = -1;
+        if (Func* m = namedMethod(named, pkg, name, foldCase, &i)) {
+          if (!found(m, e, i)) return r;
+          continue;  // a method hides fields and interface methods of the same type
+        }
+      }
+      Type* u = underlying(t);
+      if (auto* s = as<Struct>(u)) {
+        for (std::size_t i = 0; i < s->fields.size(); ++i) {
+          Var* f = s->fields[i];
+          if (f->sameId(pkg, name, foldCase)) {
+            if (!found(f, e, static_cast<int>(i))) return r;
+            continue;
+          }
+          if (r.obj == nullptr && f->embedded) {
+            auto [ft, fptr] = deref(f->type());
+            next.push_back({ft, concat(e.index, static_cast<int>(i)), e.indirect || fptr, e.multiples});
+          }
+        }
+      } else if (auto* iface = as<Interface>(u)) {
+        int i = -1;
+        if (Func* m = lookupMethod(typeSet(iface), pkg, name, foldCase, &i)) {
+          if (!found(m, e, i)) return r;
+        }
+      }
+    }
+    if (r.obj != nullptr) {
+      if (auto* f = as<Func>(r.obj); f != nullptr && hasPtrRecv(f) && !r.indirect && !addressable) {
+        return LookupResult{nullptr, {}, true, false};  // pointer receiver required
+      }
+      return r;
+    }
+    current = consolidateMultiples(std::move(next));
+  }
+  return LookupResult{};
+}
+
+bool hasInvalidEmbeddedFields(Type* T, std::vector<Struct*>& seen) {
+  Type* t = T;
+  if (auto* p = as<Pointer>(underlying(T)); p != nullptr && isa<Struct>(underlying(p->elem))) t = p->elem;
+  auto* s = as<Struct>(underlying(t));
+  if (s == nullptr) return false;
+  for (Struct* x : seen) {
+    if (x == s) return false;
+  }
+  seen.push_back(s);
+  for (Var* f : s->fields) {
+    if (f->embedded && (!isValid(f->type()) || hasInvalidEmbeddedFields(f->type(), seen))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool hasPtrRecv(Func* f) {
+  if (auto* sig = as<Signature>(f->typ); sig != nullptr && sig->recv != nullptr && sig->recv->typ != nullptr) {
+    return isa<Pointer>(unalias(sig->recv->typ));
+  }
+  return f->hasPtrRecv;
+}
+
+LookupResult lookupFieldOrMethod(Type* T, bool addressable, Package* pkg, std::string_view name, bool foldCase) {
+  if (T == nullptr) return {};
+  // A defined pointer type (type P *S) has the fields of S but no methods.
+  if (Named* n = asNamed(T)) {
+    if (auto* p = as<Pointer>(underlying(n))) {
+      LookupResult r = lookupImpl(p, false, pkg, name, foldCase);
+      if (isa<Func>(r.obj)) return {};
+      return r;
+    }
+  }
+  return lookupImpl(T, addressable, pkg, name, foldCase);
+}
+
+MissingMethodResult findMissingMethod(Type* V, Interface* T, bool isStatic, bool (*equivalent)(Type*, Type*)) {
+  if (equivalent == nullptr) equivalent = identical;
+  MissingMethodResult res;
+  std::span<Func*> methods = typeSet(T)->methods;
+  if (methods.empty()) return res;
+  if (auto* vi = as<Interface>(underlying(V))) {
+    TypeSet* vs = typeSet(vi);
+    for (Func* m : methods) {
+      Func* f = lookupMethod(vs, m->pkg, m->name, false, nullptr);
+      if (f == nullptr) {
+        if (!isStatic) continue;
+        return {m, nullptr, MissingReason::NotFound};
+      }
+      if (!equivalent(f->type(), m->type())) return {m, f, MissingReason::WrongSig};
+    }
+    return res;
+  }
+  for (Func* m : methods) {
+    LookupResult r = lookupImpl(V, false, m->pkg, m->name, false);
+    if (r.obj == nullptr) {
+      if (r.ambiguous) return {m, nullptr, MissingReason::AmbigSel};
+      if (r.indirect) return {m, nullptr, MissingReason::PtrRecv};
+      LookupResult folded = lookupImpl(V, false, m->pkg, m->name, true);
+      if (auto* f = as<Func>(folded.obj)) {
+        return {m, f, f->name == m->name ? MissingReason::Unexported : MissingReason::WrongName};
+      }
+      return {m, nullptr, MissingReason::NotFound};
+    }
+    auto* f = as<Func>(r.obj);
+    if (f == nullptr) return {m, nullptr, MissingReason::Field};
+    if (!equivalent(f->type(), m->type())) return {m, f, MissingReason::WrongSig};
+  }
+  return res;
+}
+
+Func* missingMethod(Type* V, Interface* T, bool isStatic, bool* wrongType) {
+  MissingMethodResult r = findMissingMethod(V, T, isStatic);
+  if (wrongType != nullptr) *wrongType = r.wrongType();
+  return r.method;
+}
+
+bool hasAllMethods(Type* V, Interface* T, bool isStatic) {
+  if (!isValid(V)) return true;  // nothing is known about V
+  if (missingMethod(V, T, isStatic, nullptr) == nullptr) return true;
+  std::vector<Struct*> seen;
+  return hasInvalidEmbeddedFields(V, seen);
+}
+
+}  // namespace golang::types

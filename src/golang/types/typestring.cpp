@@ -1,0 +1,412 @@
+// The canonical text of types, as the toolchain's TypeString(t, nil) prints it.
+#include "golang/types/typestring.h"
+
+#include <utf8proc.h>
+
+#include <vector>
+
+#include "golang/types/object.h"
+#include "golang/types/package.h"
+#include "golang/types/scope.h"
+#include "golang/types/universe.h"
+
+namespace golang::types {
+
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+// isPrint is strconv.IsPrint: letters, marks, numbers, punctuation, symbols
+// and the ASCII space.
+bool isPrint(utf8proc_int32_t r) {
+  if (r < 0x80) return r >= 0x20 && r < 0x7f;
+  switch (utf8proc_category(r)) {
+    case UTF8PROC_CATEGORY_LU: case UTF8PROC_CATEGORY_LL: case UTF8PROC_CATEGORY_LT:
+    case UTF8PROC_CATEGORY_LM: case UTF8PROC_CATEGORY_LO: case UTF8PROC_CATEGORY_MN:
+    case UTF8PROC_CATEGORY_MC: case UTF8PROC_CATEGORY_ME: case UTF8PROC_CATEGORY_ND:
+    case UTF8PROC_CATEGORY_NL: case UTF8PROC_CATEGORY_NO: case UTF8PROC_CATEGORY_PC:
+    case UTF8PROC_CATEGORY_PD: case UTF8PROC_CATEGORY_PS: case UTF8PROC_CATEGORY_PE:
+    case UTF8PROC_CATEGORY_PI: case UTF8PROC_CATEGORY_PF: case UTF8PROC_CATEGORY_PO:
+    case UTF8PROC_CATEGORY_SM: case UTF8PROC_CATEGORY_SC: case UTF8PROC_CATEGORY_SK:
+    case UTF8PROC_CATEGORY_SO:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void writeHexEscape(std::string& out, char kind, std::uint32_t v, int digits) {
+  out += '\\';
+  out += kind;
+  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += kHex[(v >> shift) & 0xf];
+}
+
+// writeQuoted is strconv.Quote.
+void writeQuoted(std::string& out, std::string_view s) {
+  out += '"';
+  std::size_t i = 0;
+  while (i < s.size()) {
+    utf8proc_int32_t r = -1;
+    auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(s.data() + i),
+                              static_cast<utf8proc_ssize_t>(s.size() - i), &r);
+    if (n <= 0) {  // invalid UTF-8: one byte escaped
+      writeHexEscape(out, 'x', static_cast<unsigned char>(s[i]), 2);
+      ++i;
+      continue;
+    }
+    std::string_view bytes = s.substr(i, static_cast<std::size_t>(n));
+    i += static_cast<std::size_t>(n);
+    if (r == '"' || r == '\\') {
+      out += '\\';
+      out += static_cast<char>(r);
+    } else if (isPrint(r)) {
+      out += bytes;
+    } else {
+      switch (r) {
+        case '\a': out += "\\a"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\v': out += "\\v"; break;
+        default:
+          if (r < ' ' || r == 0x7f) {
+            writeHexEscape(out, 'x', static_cast<std::uint32_t>(r), 2);
+          } else if (r < 0x10000) {
+            writeHexEscape(out, 'u', static_cast<std::uint32_t>(r), 4);
+          } else {
+            writeHexEscape(out, 'U', static_cast<std::uint32_t>(r), 8);
+          }
+      }
+    }
+  }
+  out += '"';
+}
+
+const char* goTypeName(TypeKind k) {
+  switch (k) {
+    case TypeKind::Basic: return "*types.Basic";
+    case TypeKind::Pointer: return "*types.Pointer";
+    case TypeKind::Slice: return "*types.Slice";
+    case TypeKind::Array: return "*types.Array";
+    case TypeKind::Map: return "*types.Map";
+    case TypeKind::Chan: return "*types.Chan";
+    case TypeKind::Struct: return "*types.Struct";
+    case TypeKind::Tuple: return "*types.Tuple";
+    case TypeKind::Signature: return "*types.Signature";
+    case TypeKind::Interface: return "*types.Interface";
+    case TypeKind::Union: return "*types.Union";
+    case TypeKind::Named: return "*types.Named";
+    case TypeKind::TypeParam: return "*types.TypeParam";
+    case TypeKind::Alias: return "*types.Alias";
+  }
+  return "?";
+}
+
+class TypeWriter {
+ public:
+  explicit TypeWriter(std::string& out) : out_(out) {}
+
+  void type(Type* t) {
+    if (t == nullptr) {
+      error("nil");
+      return;
+    }
+    for (Type* s : seen_) {
+      if (s == t) {
+        error(std::string("cycle to ") + goTypeName(t->kind));
+        return;
+      }
+    }
+    seen_.push_back(t);
+    write(t);
+    seen_.pop_back();
+  }
+
+  void signature(Signature* sig) {
+    if (!sig->typeParams.empty()) typeParamList(sig->typeParams);
+    tuple(sig->params, sig->variadic);
+    std::size_t n = sig->results != nullptr ? sig->results->size() : 0;
+    if (n == 0) return;
+    out_ += ' ';
+    if (n == 1 && sig->results->at(0)->name.empty()) {
+      type(sig->results->at(0)->type());
+      return;
+    }
+    tuple(sig->results, false);
+  }
+
+ private:
+  // sep writes ',' or ';' followed by a blank, as the toolchain does.
+  void sep(char c) {
+    out_ += c;
+    out_ += ' ';
+  }
+  void error(const std::string& msg) {
+    out_ += '<';
+    out_ += msg;
+    out_ += '>';
+  }
+
+  void typeName(TypeName* obj) {
+    if (obj == nullptr) {
+      error("nil type name");
+      return;
+    }
+    if (obj->pkg != nullptr && !obj->pkg->path.empty()) {
+      out_ += obj->pkg->path;
+      out_ += '.';
+    }
+    out_ += obj->name;
+  }
+
+  void typeList(std::span<Type*> list) {
+    out_ += '[';
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (i > 0) sep(',');
+      type(list[i]);
+    }
+    out_ += ']';
+  }
+
+  // typeParamList writes [P, Q C1, R C2]: a constraint is written once for
+  // each run of parameters that share it.
+  void typeParamList(std::span<TypeParam*> list) {
+    out_ += '[';
+    Type* prev = nullptr;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      TypeParam* tp = list[i];
+      if (tp == nullptr) {
+        error("nil type parameter");
+        continue;
+      }
+      if (i > 0) {
+        if (tp->bound != prev) {
+          out_ += ' ';
+          type(prev);
+        }
+        sep(',');
+      }
+      prev = tp->bound;
+      type(tp);
+    }
+    if (prev != nullptr) {
+      out_ += ' ';
+      type(prev);
+    }
+    out_ += ']';
+  }
+
+  void tuple(Tuple* t, bool variadic) {
+    out_ += '(';
+    if (t != nullptr) {
+      for (std::size_t i = 0; i < t->size(); ++i) {
+        Var* v = t->at(i);
+        if (i > 0) sep(',');
+        if (!v->name.empty()) {
+          out_ += v->name;
+          out_ += ' ';
+        }
+        Type* typ = v->type();
+        if (variadic && i + 1 == t->size()) {
+          if (auto* s = as<Slice>(typ)) {
+            out_ += "...";
+            type(s->elem);
+          } else {  // append([]byte, string...) and friends
+            type(typ);
+            out_ += "...";
+          }
+        } else {
+          type(typ);
+        }
+      }
+    }
+    out_ += ')';
+  }
+
+  void write(Type* t) {
+    switch (t->kind) {
+      case TypeKind::Basic: {
+        auto* b = static_cast<Basic*>(t);
+        if (b->basicKind == BasicKind::UnsafePointer) {
+          out_ += "unsafe.";  // the one exported basic type lives in package unsafe
+        }
+        out_ += b->name;
+        return;
+      }
+      case TypeKind::Array: {
+        auto* a = static_cast<Array*>(t);
+        out_ += '[';
+        out_ += std::to_string(a->len);
+        out_ += ']';
+        type(a->elem);
+        return;
+      }
+      case TypeKind::Slice:
+        out_ += "[]";
+        type(static_cast<Slice*>(t)->elem);
+        return;
+      case TypeKind::Struct: {
+        auto* s = static_cast<Struct*>(t);
+        out_ += "struct{";
+        for (std::size_t i = 0; i < s->fields.size(); ++i) {
+          if (i > 0) sep(';');
+          Var* f = s->fields[i];
+          if (!f->embedded) {
+            out_ += f->name;
+            out_ += ' ';
+          }
+          type(f->type());
+          if (std::string_view tag = s->tag(i); !tag.empty()) {
+            out_ += ' ';
+            writeQuoted(out_, tag);
+          }
+        }
+        out_ += '}';
+        return;
+      }
+      case TypeKind::Pointer:
+        out_ += '*';
+        type(static_cast<Pointer*>(t)->elem);
+        return;
+      case TypeKind::Tuple:
+        tuple(static_cast<Tuple*>(t), false);
+        return;
+      case TypeKind::Signature:
+        out_ += "func";
+        signature(static_cast<Signature*>(t));
+        return;
+      case TypeKind::Union: {
+        auto* u = static_cast<Union*>(t);
+        if (u->terms.empty()) {
+          error("empty union");
+          return;
+        }
+        for (std::size_t i = 0; i < u->terms.size(); ++i) {
+          if (i > 0) out_ += " | ";
+          if (u->terms[i].tilde) out_ += '~';
+          type(u->terms[i].type);
+        }
+        return;
+      }
+      case TypeKind::Interface:
+        interface(static_cast<Interface*>(t));
+        return;
+      case TypeKind::Map: {
+        auto* m = static_cast<Map*>(t);
+        out_ += "map[";
+        type(m->key);
+        out_ += ']';
+        type(m->elem);
+        return;
+      }
+      case TypeKind::Chan: {
+        auto* c = static_cast<Chan*>(t);
+        bool parens = false;
+        switch (c->dir) {
+          case ChanDir::SendRecv: {
+            out_ += "chan ";
+            auto* inner = as<Chan>(c->elem);
+            parens = inner != nullptr && inner->dir == ChanDir::RecvOnly;  // chan (<-chan T)
+            break;
+          }
+          case ChanDir::SendOnly:
+            out_ += "chan<- ";
+            break;
+          case ChanDir::RecvOnly:
+            out_ += "<-chan ";
+            break;
+        }
+        if (parens) out_ += '(';
+        type(c->elem);
+        if (parens) out_ += ')';
+        return;
+      }
+      case TypeKind::Named: {
+        auto* n = static_cast<Named*>(t);
+        typeName(n->obj);
+        if (!n->typeArgs.empty()) {
+          typeList(n->typeArgs);
+        } else if (!n->isInstance()) {
+          if (std::span<TypeParam*> tparams = typeParamsOf(n); !tparams.empty()) typeParamList(tparams);
+        }
+        return;
+      }
+      case TypeKind::TypeParam: {
+        auto* tp = static_cast<TypeParam*>(t);
+        if (tp->obj == nullptr) {
+          error("unnamed type parameter");
+          return;
+        }
+        out_ += tp->obj->name;
+        // A type parameter named like a predeclared object is marked so.
+        if (universe()->lookup(tp->obj->name) != nullptr) out_ += "/* type parameter */";
+        return;
+      }
+      case TypeKind::Alias: {
+        auto* a = static_cast<Alias*>(t);
+        typeName(a->obj);
+        if (!a->typeArgs.empty()) {
+          typeList(a->typeArgs);
+        } else if (!a->typeParams.empty()) {
+          typeParamList(a->typeParams);
+        }
+        return;
+      }
+    }
+  }
+
+  void interface(Interface* t) {
+    if (t == universeAnyInterface()) {
+      out_ += "any";
+      return;
+    }
+    if (t == as<Named>(universeComparable())->underlyingType) {
+      out_ += "interface{comparable}";
+      return;
+    }
+    if (t->implicit) {
+      if (t->methods.empty() && t->embeddeds.size() == 1) {
+        type(t->embeddeds[0]);
+        return;
+      }
+      out_ += "/* implicit */ ";  // malformed implicit interface
+    }
+    out_ += "interface{";
+    bool first = true;
+    for (Func* m : t->methods) {
+      if (!first) sep(';');
+      first = false;
+      out_ += m->name;
+      if (auto* sig = as<Signature>(m->type())) {
+        signature(sig);
+      } else {
+        error("invalid method");
+      }
+    }
+    for (Type* e : t->embeddeds) {
+      if (!first) sep(';');
+      first = false;
+      type(e);
+    }
+    out_ += '}';
+  }
+
+  std::string& out_;
+  std::vector<Type*> seen_;
+};
+
+}  // namespace
+
+std::string typeString(Type* t) {
+  std::string out;
+  writeType(out, t);
+  return out;
+}
+
+void writeType(std::string& out, Type* t) { TypeWriter(out).type(t); }
+
+void writeSignature(std::string& out, Signature* sig) { TypeWriter(out).signature(sig); }
+
+}  // namespace golang::types
