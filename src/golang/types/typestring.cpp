@@ -3,6 +3,7 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "golang/types/object.h"
@@ -375,7 +376,10 @@ class TypeWriter {
     }
     out_ += "interface{";
     bool first = true;
-    for (Func* m : t->methods) {
+    // Explicit methods print in canonical order whatever order they were declared in.
+    std::vector<Func*> methods(t->methods.begin(), t->methods.end());
+    std::stable_sort(methods.begin(), methods.end(), [](Func* a, Func* b) { return compareObjects(a, b) < 0; });
+    for (Func* m : methods) {
       if (!first) sep(';');
       first = false;
       out_ += m->name;
