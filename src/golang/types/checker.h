@@ -45,6 +45,7 @@ struct DeclInfo {
   syntax::Expr* vtype = nullptr;       // const/var: declared type, or null
   syntax::Expr* init = nullptr;        // const/var: initialiser (inherited one for constants), or null
   bool inherited = false;              // const: init repeats an earlier line of the group
+  std::int64_t iota = 0;               // const: index of the spec in its group
   syntax::TypeSpec* tdecl = nullptr;   // type declaration, or null
   syntax::FuncDecl* fdecl = nullptr;   // function or method declaration, or null
 
@@ -108,7 +109,7 @@ struct Environment {
   DeclInfo* decl = nullptr;      // package-level declaration whose init or body is checked
   Scope* scope = nullptr;        // innermost scope for lookups
   constant::Value iota;          // value of iota in a constant declaration; unknown otherwise
-  syntax::Ident* errpos = nullptr;  // name of a constant with an inherited initialiser, for errors
+  Pos errpos = NoPos;            // name of a constant with an inherited initialiser, for errors
   bool inTParamList = false;     // inside a type parameter list
   Signature* sig = nullptr;      // signature of the function whose body is checked, or null
   std::unordered_set<const syntax::CallExpr*>* isPanic = nullptr;  // panic calls (termination), or null
@@ -221,6 +222,8 @@ class Checker final : public Resolver {
   // instance instantiates a generic Named or Alias with type arguments
   // (deduplicated per program); pos is for errors.
   Type* instance(Pos pos, Type* generic, std::span<Type*> targs);
+  // validateTArgLen reports a wrong number of type arguments for name.
+  bool validateTArgLen(Pos pos, std::string_view name, std::size_t want, std::size_t got);
 
   // ---- resolver.cpp: collecting package-level objects ---------------------
 
@@ -255,8 +258,9 @@ class Checker final : public Resolver {
   void constDecl(Const* obj, syntax::Expr* typ, syntax::Expr* init, bool inherited);
   void varDecl(Var* obj, std::span<Var*> lhs, syntax::Expr* typ, syntax::Expr* init);
   void typeDecl(TypeName* obj, syntax::TypeSpec* tdecl);
-  // collectTypeParams declares the type parameters of list in the current scope.
-  std::span<TypeParam*> collectTypeParams(syntax::FieldList* list);
+  // collectTypeParams declares the type parameters of list in the current
+  // scope; *dst is set before the bounds are checked (they may refer to it).
+  void collectTypeParams(std::span<TypeParam*>* dst, syntax::FieldList* list);
   Type* bound(syntax::Expr* x);
   TypeParam* declareTypeParam(syntax::Ident* name, Pos scopePos);
   // collectMethods attaches the methods collected for obj to its Named type.
@@ -269,6 +273,9 @@ class Checker final : public Resolver {
 
   // ---- typexpr.cpp: type expressions ----------------------------------------
 
+  // lookupScope finds name from the current scope outwards.
+  std::pair<Scope*, Object*> lookupScope(std::string_view name) const;
+  Object* lookup(std::string_view name) const { return lookupScope(name).second; }
   // ident resolves an identifier (recording its use) into x.
   void ident(Operand& x, syntax::Ident* e, bool wantType);
   // qualifiedIdent handles pkg.Name selectors; false if e.X is not a package name.
@@ -371,6 +378,8 @@ class Checker final : public Resolver {
   // initVars initialises lhs from rhs (n:n or n:1); returnStmt is set for returns.
   void initVars(std::span<Var*> lhs, std::span<syntax::Expr*> rhs, syntax::ReturnStmt* returnStmt);
   void assignVars(std::span<syntax::Expr*> lhs, std::span<syntax::Expr*> rhs);
+  // assignVar assigns x (or, when x is null, the value of rhs) to lhs.
+  void assignVar(syntax::Expr* lhs, syntax::Expr* rhs, Operand* x, std::string_view context);
   void shortVarDecl(Pos pos, std::span<syntax::Expr*> lhs, std::span<syntax::Expr*> rhs);
 
   // ---- stmt.cpp, range.cpp, labels.cpp, return.cpp (statements) --------------------
@@ -388,9 +397,14 @@ class Checker final : public Resolver {
   // ---- infer.cpp, unify.cpp (type inference) -----------------------------------------
 
   // infer infers the missing type arguments of tparams (targs may be shorter)
-  // from params and args; empty on failure (an error was reported).
+  // from params and args; empty on failure (an error was reported, prefixed
+  // "in call to F, " when inCall is the callee F).
   std::vector<Type*> infer(Pos pos, std::span<TypeParam*> tparams, std::span<Type*> targs, Tuple* params,
-                           std::span<Operand> args, bool reverse);
+                           std::span<Operand> args, bool reverse, syntax::Expr* inCall = nullptr);
+  // renameTParams gives tparams fresh copies (bounds renamed too) and
+  // returns them with typ renamed, so that a generic function called in its
+  // own body is inferred without confusing the two sets.
+  std::pair<std::vector<TypeParam*>, Type*> renameTParams(std::span<TypeParam* const> tparams, Type* typ);
 
   // ---- state -------------------------------------------------------------------------------
 
@@ -419,9 +433,13 @@ class Checker final : public Resolver {
  private:
   std::vector<TypeError>* errors_;  // null: errors are not reported
   int resolveDepth_ = 0;            // nesting of Resolver calls (dependencies flush delayed actions at 0)
+  bool processingDelayed_ = false;  // a flush is running: nested requests leave new actions to it
   bool collected_ = false;
   bool checkedFiles_ = false;
 };
+
+// iotaValue is the value of iota for the spec at index n of a const group.
+constant::Value iotaValue(std::int64_t n);
 
 // unparen strips parentheses.
 syntax::Expr* unparen(syntax::Expr* e);

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "golang/types/instantiate.h"
 #include "golang/types/program.h"
 
 namespace golang::types {
@@ -38,6 +39,9 @@ struct Program::State {
   std::vector<std::unique_ptr<Checker>> checkers;
   // Module packages: created when first imported or checked, completed by checkPackage.
   std::unordered_map<const load::ListedPackage*, std::unique_ptr<CheckedPackage>> checked;
+
+  // One instance per distinct (generic type, type arguments) for the whole run.
+  std::unique_ptr<Context> instances;
 
   // Unique ids of type parameters (first valid id is 1).
   std::uint32_t nextTypeParamId = 1;

@@ -1,0 +1,177 @@
+// Program: loading packages from the go list graph (module packages with
+// bodies, dependencies without and only when imported), one checker per
+// package, and the entry points checkPackage and importPackage.
+#include "golang/types/program.h"
+
+#include <cstdlib>
+
+#include "golang/load/package_graph.h"
+#include "golang/load/read_file.h"
+#include "golang/types/checker.h"
+#include "golang/types/instantiate.h"
+#include "golang/types/program_state.h"
+#include "golang/types/universe.h"
+
+namespace golang::types {
+
+namespace {
+
+std::string hostGoarch() {
+#if defined(__x86_64__)
+  return "amd64";
+#elif defined(__aarch64__)
+  return "arm64";
+#elif defined(__i386__)
+  return "386";
+#elif defined(__arm__)
+  return "arm";
+#elif defined(__riscv) && __riscv_xlen == 64
+  return "riscv64";
+#elif defined(__powerpc64__) && defined(__LITTLE_ENDIAN__)
+  return "ppc64le";
+#elif defined(__s390x__)
+  return "s390x";
+#else
+  return "amd64";
+#endif
+}
+
+// lastElement is the default name of a package that could not be loaded.
+std::string_view lastElement(std::string_view path) {
+  while (!path.empty() && path.back() == '/') path.remove_suffix(1);
+  auto slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+Program::State::State(Program& p, const load::PackageGraph& g, source::PositionTable& pos, source::Arena& a,
+                      ProgramStats& s)
+    : program(p), graph(g), positions(pos), arena(a), stats(s), universe(types::universe()) {
+  instances = std::make_unique<Context>(arena);
+  const char* env = std::getenv("GOARCH");
+  goarch = env != nullptr && *env != '\0' ? std::string(env) : hostGoarch();
+  Package* unsafe = unsafePackage();
+  packages.emplace(unsafe->path, unsafe);
+}
+
+Program::State::~State() = default;
+
+Program::Program(const load::PackageGraph& graph, source::PositionTable& positions)
+    : graph_(graph), positions_(positions), arena_(std::make_unique<source::Arena>(1 << 20)) {
+  state_ = std::make_unique<State>(*this, graph, positions, *arena_, stats_);
+}
+
+Program::~Program() {
+  // Checkers refer into the arena: drop them first.
+  state_.reset();
+}
+
+namespace {
+
+Package* makeFakePackage(Program::State& st, std::string_view path) {
+  Package* pkg = st.arena.make<Package>();
+  pkg->path = st.arena.string(path);
+  pkg->name = lastElement(pkg->path);
+  pkg->scope = st.arena.make<Scope>(st.universe, NoPos, NoPos, "package (fake)");
+  pkg->fake = true;
+  st.packages.emplace(pkg->path, pkg);
+  return pkg;
+}
+
+// loadPackage parses a listed package's files (with bodies for module
+// packages) and collects its objects; declarations are checked on demand.
+Package* loadPackage(Program::State& st, const load::ListedPackage& listed, bool withBodies) {
+  if (auto it = st.packages.find(listed.importPath); it != st.packages.end()) return it->second;
+
+  Package* pkg = st.arena.make<Package>();
+  pkg->path = listed.importPath;  // the graph outlives the program
+  pkg->name = listed.name;
+  pkg->listed = &listed;
+  if (listed.module && !listed.module->goVersion.empty())
+    pkg->goVersion = st.arena.string("go" + listed.module->goVersion);
+  pkg->scope = st.arena.make<Scope>(st.universe, NoPos, NoPos, "package");
+  st.packages.emplace(pkg->path, pkg);  // before imports are followed
+
+  CheckedPackage* checked = nullptr;
+  if (withBodies) {
+    auto cp = std::make_unique<CheckedPackage>();
+    cp->listed = &listed;
+    cp->pkg = pkg;
+    checked = cp.get();
+    st.checked[&listed] = std::move(cp);
+  }
+  auto checker = std::make_unique<Checker>(st, pkg, &listed, checked);
+  Checker* check = checker.get();
+  st.checkerOf[pkg] = check;
+  st.checkers.push_back(std::move(checker));
+  pkg->resolver = check;
+
+  std::vector<syntax::File*> files;
+  files.reserve(listed.compiledGoFiles.size());
+  auto mode = withBodies ? syntax::ParseMode::Full : syntax::ParseMode::SkipBodies;
+  for (const std::string& path : listed.compiledGoFiles) {
+    load::FileContent content = load::readFile(path);
+    if (!content.ok()) continue;  // unreadable files are left out
+    const source::FileBuffer* buffer = st.positions.addFile(path, std::move(content.content));
+    syntax::File* file = syntax::parseFile(st.arena, *buffer, mode, checked != nullptr ? &checked->syntaxErrors : nullptr);
+    files.push_back(file);
+    if (checked != nullptr) {
+      checked->files.push_back(file);
+      checked->fileNames.push_back(path);
+    }
+  }
+  st.stats.filesParsed += files.size();
+  if (!withBodies) st.stats.dependencyFilesParsed += files.size();
+  ++st.stats.packagesLoaded;
+  if (pkg->name.empty() && !files.empty() && files[0]->Name != nullptr) pkg->name = files[0]->Name->Name;
+
+  check->addFiles(std::move(files));
+  check->collectObjects();
+  if (!withBodies) st.stats.declarationsCollected += check->objMap.size();
+  return pkg;
+}
+
+}  // namespace
+
+Package* Program::importPackage(std::string_view path, const load::ListedPackage* from) {
+  State& st = *state_;
+  if (path == "unsafe") return unsafePackage();
+  std::string_view resolved = from != nullptr ? from->resolveImport(path) : path;
+  if (auto it = st.packages.find(resolved); it != st.packages.end()) return it->second;
+  // import "C" only survives cgo processing in odd cases: it has no objects.
+  if (path == "C") return makeFakePackage(st, resolved);
+  const load::ListedPackage* listed = graph_.find(resolved);
+  if (listed == nullptr || listed->compiledGoFiles.empty()) return makeFakePackage(st, resolved);
+  return loadPackage(st, *listed, !listed->depOnly);
+}
+
+CheckedPackage* Program::checkPackage(const load::ListedPackage& listed) {
+  State& st = *state_;
+  if (auto it = st.checked.find(&listed); it != st.checked.end()) {
+    if (auto c = st.checkerOf.find(it->second->pkg); c != st.checkerOf.end()) c->second->checkFiles();
+    return it->second.get();
+  }
+  if (listed.importPath == "unsafe" || st.packages.count(listed.importPath) != 0) {
+    // unsafe has no files; a package already loaded as a dependency was
+    // parsed without bodies and is not checked again.
+    auto cp = std::make_unique<CheckedPackage>();
+    cp->listed = &listed;
+    cp->pkg = listed.importPath == "unsafe" ? unsafePackage() : st.packages[listed.importPath];
+    CheckedPackage* result = cp.get();
+    st.checked[&listed] = std::move(cp);
+    return result;
+  }
+  Package* pkg = loadPackage(st, listed, true);
+  st.checkerOf[pkg]->checkFiles();
+  return st.checked[&listed].get();
+}
+
+std::vector<CheckedPackage*> Program::checkAll() {
+  std::vector<CheckedPackage*> result;
+  result.reserve(graph_.roots.size());
+  for (const load::ListedPackage* root : graph_.roots) result.push_back(checkPackage(*root));
+  return result;
+}
+
+}  // namespace golang::types

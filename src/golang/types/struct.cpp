@@ -1,0 +1,121 @@
+// Struct types: named and embedded fields (an embedded field's identifier
+// is both a definition and a use), duplicate names and tags.
+#include <unordered_map>
+
+#include "golang/types/checker.h"
+#include "golang/types/predicates.h"
+#include "golang/types/universe.h"
+
+namespace golang::types {
+
+namespace {
+
+// embeddedFieldIdent is the identifier that names an embedded field:
+// T, *T, p.T, T[A] and *p.T[A] all name it T.
+syntax::Ident* embeddedFieldIdent(syntax::Expr* e) {
+  switch (e->kind) {
+    case syntax::NodeKind::Ident: return syntax::cast<syntax::Ident>(e);
+    case syntax::NodeKind::StarExpr: {
+      syntax::Expr* x = syntax::cast<syntax::StarExpr>(e)->X;
+      if (!syntax::isa<syntax::StarExpr>(x)) return embeddedFieldIdent(x);
+      return nullptr;
+    }
+    case syntax::NodeKind::SelectorExpr: return syntax::cast<syntax::SelectorExpr>(e)->Sel;
+    case syntax::NodeKind::IndexExpr: return embeddedFieldIdent(syntax::cast<syntax::IndexExpr>(e)->X);
+    case syntax::NodeKind::IndexListExpr: return embeddedFieldIdent(syntax::cast<syntax::IndexListExpr>(e)->X);
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+void Checker::structType(Struct* styp, syntax::StructType* e) {
+  if (e->Fields == nullptr) return;
+  std::vector<Var*> fields;
+  std::vector<std::string_view> tags;
+  std::unordered_map<std::string_view, Var*> seen;
+
+  Type* t = nullptr;
+  std::string_view fieldTag;
+  auto add = [&](syntax::Ident* ident, bool embedded) {
+    if (!fieldTag.empty() && tags.empty()) tags.resize(fields.size());
+    Var* fld = newField(ident->NamePos, ident->Name, t, embedded);
+    if (ident->Name != "_") {
+      auto [it, inserted] = seen.emplace(ident->Name, fld);
+      if (!inserted) {
+        errorf(ident->NamePos, ident->Name, " redeclared");
+        return;
+      }
+    }
+    if (!tags.empty() || !fieldTag.empty()) tags.push_back(fieldTag);
+    fields.push_back(fld);
+    recordDef(ident, fld);
+  };
+
+  for (syntax::Field* f : e->Fields->List) {
+    t = f->Type != nullptr ? varType(f->Type) : invalidType();
+    fieldTag = tag(f->Tag);
+    if (!f->Names.empty()) {
+      for (syntax::Ident* name : f->Names) add(name, false);
+      continue;
+    }
+    // Embedded field: its name is the type's name, at the type name's position.
+    syntax::Ident* name = f->Type != nullptr ? embeddedFieldIdent(f->Type) : nullptr;
+    if (name == nullptr) {
+      errorf(f->Type != nullptr ? syntax::nodePos(f->Type) : syntax::nodePos(f), "embedded field type ", f->Type,
+             " has no name");
+      auto* blank = make<syntax::Ident>();
+      blank->NamePos = f->Type != nullptr ? syntax::nodePos(f->Type) : syntax::nodePos(f);
+      blank->Name = "_";
+      t = invalidType();
+      fieldTag = {};
+      add(blank, true);
+      continue;
+    }
+    add(name, true);
+    if (errors_ != nullptr) {
+      Type* embeddedType = t;
+      syntax::Expr* at = f->Type;
+      later([this, embeddedType, at] {
+        Type* et = embeddedType;
+        bool isPtr = false;
+        if (auto* p = as<Pointer>(et)) {
+          et = p->elem;
+          isPtr = true;
+        }
+        Type* u = underlying(et);
+        if (auto* b = as<Basic>(u); b != nullptr && isValid(et) && b->basicKind == BasicKind::UnsafePointer) {
+          errorf(syntax::nodePos(at), "embedded field type cannot be unsafe.Pointer");
+        } else if (isa<Pointer>(u)) {
+          errorf(syntax::nodePos(at), "embedded field type cannot be a pointer");
+        } else if (isa<Interface>(u)) {
+          if (isTypeParam(et)) {
+            errorf(syntax::nodePos(at), "embedded field type cannot be a (pointer to a) type parameter");
+          } else if (isPtr) {
+            errorf(syntax::nodePos(at), "embedded field type cannot be a pointer to an interface");
+          }
+        }
+      });
+    }
+  }
+  styp->fields = copySpan(fields);
+  if (!tags.empty()) {
+    tags.resize(fields.size());
+    styp->tags = copySpan(tags);
+  }
+}
+
+std::string_view Checker::tag(syntax::BasicLit* t) {
+  if (t == nullptr) return {};
+  if (t->LitKind == syntax::Token::STRING && t->Value.size() >= 2) {
+    // Raw strings and strings without escapes are their own contents.
+    std::string_view body = t->Value.substr(1, t->Value.size() - 2);
+    if (t->Value.front() == '`' || body.find('\\') == std::string_view::npos) return body;
+    constant::Value v = constant::makeFromLiteral(t->Value, syntax::Token::STRING);
+    if (v.kind() == constant::Kind::String) return state.arena.string(constant::stringVal(v));
+  }
+  errorf(t->ValuePos, "incorrect tag syntax: ", t->Value);
+  return {};
+}
+
+}  // namespace golang::types

@@ -1,0 +1,284 @@
+// The checker driven through Program: declarations and what Info records
+// for them, lazy loading of dependencies, and cycles.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "golang/load/package_graph.h"
+#include "golang/source/position_table.h"
+#include "golang/types/program.h"
+#include "golang/types/scope.h"
+#include "golang/types/type.h"
+#include "golang/types/typestring.h"
+
+namespace golang::types {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A module written to a temporary directory and listed by hand, the way go
+// list would list it: roots are module packages, the rest dependencies.
+class CheckerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("gomodel_checker_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  load::ListedPackage* addPackage(const std::string& importPath, const std::map<std::string, std::string>& files,
+                                  bool dependency = false) {
+    auto listed = std::make_unique<load::ListedPackage>();
+    listed->importPath = importPath;
+    listed->name = importPath.substr(importPath.rfind('/') + 1);
+    listed->dir = (dir_ / importPath).string();
+    listed->depOnly = dependency;
+    fs::create_directories(listed->dir);
+    for (const auto& [name, content] : files) {
+      std::string path = listed->dir + "/" + name;
+      std::ofstream(path) << content;
+      listed->compiledGoFiles.push_back(path);
+    }
+    load::ListedPackage* record = listed.get();
+    graph_.add(std::move(listed));
+    return record;
+  }
+
+  Program& program() {
+    if (!program_) program_ = std::make_unique<Program>(graph_, positions_);
+    return *program_;
+  }
+
+  // def finds the object defined by the first identifier named name.
+  static Object* def(const CheckedPackage* p, std::string_view name) {
+    Object* found = nullptr;
+    Pos best = 0;
+    for (auto [id, obj] : p->info.defs)
+      if (id->Name == name && (found == nullptr || id->NamePos < best)) found = obj, best = id->NamePos;
+    return found;
+  }
+  static std::vector<Object*> usesOf(const CheckedPackage* p, std::string_view name) {
+    std::vector<Object*> out;
+    for (auto [id, obj] : p->info.uses)
+      if (id->Name == name) out.push_back(obj);
+    return out;
+  }
+  static std::string typeOf(Object* obj) { return obj == nullptr ? "<no object>" : typeString(obj->type()); }
+
+  fs::path dir_;
+  load::PackageGraph graph_;
+  source::PositionTable positions_;
+  std::unique_ptr<Program> program_;
+};
+
+TEST_F(CheckerTest, DeclarationsGetTheToolchainsTypes) {
+  auto* listed = addPackage("example.com/m", {{"m.go", R"(package m
+
+type Kind int
+
+const (
+	A Kind = iota
+	B
+	C
+)
+
+type Node struct {
+	Kind
+	next *Node
+	Tag  string `json:"tag"`
+}
+
+type Shape interface {
+	Perimeter() float64
+	Area() float64
+}
+
+type List[T any] struct{ items []T }
+
+func (l *List[T]) Push(v T) {}
+
+type Ints = List[int]
+
+var first, second Kind = pair()
+
+func pair() (Kind, Kind) { return A, B }
+
+func (n *Node) Len() int { return 0 }
+)"}});
+  CheckedPackage* p = program().checkPackage(*listed);
+  ASSERT_NE(p, nullptr);
+
+  struct Case {
+    const char* name;
+    const char* type;
+  } cases[] = {
+      {"Kind", "example.com/m.Kind"},
+      {"B", "example.com/m.Kind"},
+      {"Node", "example.com/m.Node"},
+      {"next", "*example.com/m.Node"},
+      {"Tag", "string"},
+      {"Area", "func() float64"},
+      {"List", "example.com/m.List[T any]"},
+      {"Push", "func(v T)"},
+      {"Ints", "example.com/m.Ints"},
+      {"second", "example.com/m.Kind"},
+      {"pair", "func() (example.com/m.Kind, example.com/m.Kind)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(typeOf(def(p, c.name)), c.type) << c.name;
+
+  // Struct layout, tags and canonical interface method order.
+  EXPECT_EQ(typeString(underlying(def(p, "Node")->type())),
+            "struct{example.com/m.Kind; next *example.com/m.Node; Tag string \"json:\\\"tag\\\"\"}");
+  EXPECT_EQ(typeString(underlying(def(p, "Shape")->type())), "interface{Area() float64; Perimeter() float64}");
+  EXPECT_EQ(typeString(unalias(def(p, "Ints")->type())), "example.com/m.List[int]");
+
+  // Methods are attached to their receiver base type.
+  auto* node = as<Named>(def(p, "Node")->type());
+  ASSERT_NE(node, nullptr);
+  ASSERT_EQ(node->methods.size(), 1u);
+  EXPECT_EQ(node->methods[0]->name, "Len");
+  auto* push = as<Func>(def(p, "Push"));
+  ASSERT_NE(push, nullptr);
+  EXPECT_EQ(typeString(push->signature()->recv->type()), "*example.com/m.List[T]");
+
+  EXPECT_TRUE(p->typeErrors.empty()) << p->typeErrors.front().message;
+}
+
+TEST_F(CheckerTest, RecordsDefinitionsAndUsesWhereTheToolchainDoes) {
+  auto* dep = addPackage("example.com/dep", {{"dep.go", "package dep\n\ntype Logger struct{}\n"}}, true);
+  (void)dep;
+  auto* listed = addPackage("example.com/m", {{"m.go", R"(package m
+
+import "example.com/dep"
+
+type Server struct {
+	dep.Logger
+	*Config
+}
+
+type Config struct{}
+
+func (Server) Run(int) {}
+)"}});
+  CheckedPackage* p = program().checkPackage(*listed);
+  ASSERT_NE(p, nullptr);
+  const syntax::File* file = p->files.at(0);
+
+  // The package clause name defines nothing; an unnamed import is implicit.
+  EXPECT_EQ(p->info.defs.count(file->Name), 0u);
+  ASSERT_EQ(file->Imports.size(), 1u);
+  Object* implicitPkg = p->info.implicits.count(file->Imports[0]) ? p->info.implicits.at(file->Imports[0]) : nullptr;
+  ASSERT_NE(implicitPkg, nullptr);
+  EXPECT_EQ(implicitPkg->kind, ObjectKind::PkgName);
+
+  // An embedded field's identifier is a definition (the field) and a use (the type).
+  Object* loggerField = def(p, "Logger");
+  ASSERT_NE(loggerField, nullptr);
+  EXPECT_EQ(loggerField->kind, ObjectKind::Var);
+  EXPECT_TRUE(static_cast<Var*>(loggerField)->embedded);
+  auto loggerUses = usesOf(p, "Logger");
+  ASSERT_EQ(loggerUses.size(), 1u);
+  EXPECT_EQ(loggerUses[0]->kind, ObjectKind::TypeName);
+  EXPECT_EQ(loggerUses[0]->pkg->path, "example.com/dep");
+  // The qualifier records a use of the package name.
+  auto depUses = usesOf(p, "dep");
+  ASSERT_EQ(depUses.size(), 1u);
+  EXPECT_EQ(depUses[0], implicitPkg);
+
+  Object* configField = nullptr;
+  for (auto [id, obj] : p->info.defs)
+    if (id->Name == "Config" && obj->kind == ObjectKind::Var) configField = obj;
+  ASSERT_NE(configField, nullptr);
+  EXPECT_EQ(typeOf(configField), "*example.com/m.Config");
+
+  // Anonymous receiver and parameter are implicit objects.
+  std::size_t recvs = 0, params = 0;
+  for (auto [node, obj] : p->info.implicits) {
+    if (auto* v = as<Var>(obj)) {
+      recvs += v->varKind == VarKind::RecvVar;
+      params += v->varKind == VarKind::ParamVar;
+    }
+  }
+  EXPECT_EQ(recvs, 1u);
+  EXPECT_EQ(params, 1u);
+}
+
+TEST_F(CheckerTest, DependenciesAreResolvedOnlyWhereUsed) {
+  addPackage("example.com/dep", {{"dep.go", R"(package dep
+
+type Used struct{ Next *Other }
+type Other struct{ X int }
+type Unused1 map[string]int
+type Unused2 struct{}
+var Unused3 = 1
+func Unused4() {}
+)"}},
+             true);
+  auto* listed = addPackage("example.com/m", {{"m.go", R"(package m
+
+import "example.com/dep"
+
+var v dep.Used
+)"}});
+  CheckedPackage* p = program().checkPackage(*listed);
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->typeErrors.empty());
+  EXPECT_EQ(typeOf(def(p, "v")), "example.com/dep.Used");
+  EXPECT_EQ(program().stats().declarationsCollected, 6u);
+  std::size_t before = program().stats().declarationsResolved;
+  EXPECT_LE(before, 2u);  // Used (and at most Other through its fields)
+
+  // Asking for more completes it on demand, with the same answer whatever the order.
+  Package* dep = program().importPackage("example.com/dep", listed);
+  ASSERT_NE(dep, nullptr);
+  EXPECT_EQ(typeString(underlying(dep->scope->lookup("Used")->type())), "struct{Next *example.com/dep.Other}");
+  EXPECT_EQ(typeString(underlying(dep->scope->lookup("Unused1")->type())), "map[string]int");
+  EXPECT_EQ(program().stats().dependencyFilesParsed, 1u);
+}
+
+TEST_F(CheckerTest, CyclesEndWithAnInvalidTypeOrAValidRecursiveOne) {
+  auto* listed = addPackage("example.com/m", {{"m.go", R"(package m
+
+type List struct{ next *List }
+type A = B
+type B = A
+type P Q
+type Q P
+var x = y
+var y = x
+type F func(F) F
+)"}});
+  CheckedPackage* p = program().checkPackage(*listed);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(typeString(underlying(def(p, "List")->type())), "struct{next *example.com/m.List}");
+  EXPECT_EQ(typeString(underlying(def(p, "F")->type())), "func(example.com/m.F) example.com/m.F");
+  for (const char* name : {"A", "P", "x"}) EXPECT_EQ(typeString(unalias(def(p, name)->type())), "invalid type") << name;
+  EXPECT_GE(p->typeErrors.size(), 2u);  // the alias cycle and the direct type cycle
+}
+
+TEST_F(CheckerTest, MissingImportsBecomeFakePackages) {
+  auto* listed = addPackage("example.com/m", {{"m.go", R"(package m
+
+import "example.com/missing"
+
+var v missing.T
+var w int
+)"}});
+  CheckedPackage* p = program().checkPackage(*listed);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(typeOf(def(p, "v")), "invalid type");
+  EXPECT_EQ(typeOf(def(p, "w")), "int");
+  ASSERT_FALSE(p->typeErrors.empty());
+  EXPECT_NE(p->typeErrors[0].message.find("could not import example.com/missing"), std::string::npos);
+  EXPECT_EQ(usesOf(p, "missing").size(), 1u);
+}
+
+}  // namespace
+}  // namespace golang::types
