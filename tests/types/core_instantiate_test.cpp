@@ -105,6 +105,13 @@ TEST_F(InstantiateTest, InfinitelyExpandingTypeStaysLazy) {
   EXPECT_EQ(typeString(underlying(ti)), "struct{f *p.T[*int]}");
   EXPECT_TRUE(comparable(ti));
   EXPECT_TRUE(identical(ti, b.inst(t, {b.intT()})));
+
+  // type U[P any] U[*P] is invalid: its underlying type never ends.
+  TypeParam* Q = b.typeParam(p, "Q", universeAny());
+  Named* u = b.named(p, "U", nullptr);
+  u->typeParams = b.params({Q});
+  u->fromRHS = b.inst(u, {b.ptr(Q)});
+  EXPECT_EQ(underlying(b.inst(u, {b.intT()})), invalidType());
 }
 
 TEST_F(InstantiateTest, ConstraintSatisfaction) {

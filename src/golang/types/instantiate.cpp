@@ -199,8 +199,22 @@ Type* expandNamedUnderlying(Named* inst) {
     inst->underlyingType = invalidType();
     return inst->underlyingType;
   }
+  if (orig->underlyingType == invalidType()) {  // e.g. an invalid recursive generic type
+    inst->underlyingType = invalidType();
+    return inst->underlyingType;
+  }
   Type* rhs = orig->fromRHS != nullptr ? orig->fromRHS : orig->underlyingType;
   if (rhs == nullptr) return invalidType();  // origin still being declared
+  // type T[P any] T[*P] expands forever through ever new instances; the
+  // checker reports it, and here the nesting is cut off.
+  static int expansionDepth = 0;
+  constexpr int kMaxExpansionDepth = 100;
+  if (expansionDepth >= kMaxExpansionDepth) return invalidType();
+  struct DepthGuard {
+    int& depth;
+    explicit DepthGuard(int& d) : depth(d) { ++depth; }
+    ~DepthGuard() { --depth; }
+  } guard(expansionDepth);
   inst->resolving = true;
   Context& ctxt = *inst->ctxt;
   Type* s = subst(ctxt, rhs, SubstMap{tparams, inst->typeArgs});
