@@ -2,6 +2,7 @@
 // for them, lazy loading of dependencies, and cycles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -166,6 +167,10 @@ type Server struct {
 type Config struct{}
 
 func (Server) Run(int) {}
+
+type Box[T any] struct{ v T }
+
+func (b Box[E]) Get() E { return b.v }
 )"}});
   CheckedPackage* p = program().checkPackage(*listed);
   ASSERT_NE(p, nullptr);
@@ -208,6 +213,14 @@ func (Server) Run(int) {}
   }
   EXPECT_EQ(recvs, 1u);
   EXPECT_EQ(params, 1u);
+
+  // A receiver type parameter is both declared and used by its identifier.
+  Object* e = def(p, "E");
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->kind, ObjectKind::TypeName);
+  auto eUses = usesOf(p, "E");
+  EXPECT_EQ(std::count(eUses.begin(), eUses.end(), e), 2);  // the receiver and the result
+  EXPECT_EQ(typeOf(def(p, "Get")), "func() E");
 }
 
 TEST_F(CheckerTest, DependenciesAreResolvedOnlyWhereUsed) {

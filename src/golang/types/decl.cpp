@@ -104,6 +104,7 @@ void Checker::objDecl(Object* obj) {
       break;
     default: break;
   }
+  if (obj->typ == nullptr) obj->typ = invalidType();  // a declaration that went wrong still ends black
   env = std::move(saved);
   pop();
 }
