@@ -26,9 +26,11 @@ namespace golang::syntax {
 
 // Nesting bounds. Levels are counted where go/parser counts them (suffix and
 // operator chains included, since they build deep trees that later
-// recursive walks must survive); the stack budget keeps any build
-// (sanitizers included) clear of an 8 MB stack.
-inline constexpr int kMaxNestingLevel = 10000;
+// recursive walks must survive). The deepest file of the Go distribution
+// needs 944 levels; 3000 keeps trees shallow enough for every recursive pass
+// after us. The stack budget keeps any build (sanitizers included) clear of
+// an 8 MB stack whatever the frame sizes.
+inline constexpr int kMaxNestingLevel = 3000;
 inline constexpr std::size_t kStackBudgetBytes = 4u << 20;
 
 class Parser {
