@@ -43,9 +43,9 @@ TEST_F(ReadFile, ReadsFilesWithoutAKnownSize) {
 
 TEST_F(ReadFile, FailuresAreOneLine) {
   std::string missing = std::string(dir_) + "/missing.go";
-  EXPECT_EQ(readFile(missing).error, "open " + missing + ": No such file or directory");
+  EXPECT_EQ(readFile(missing).error, "open " + missing + ": no such file or directory");
   FileContent directory = readFile(dir_);
-  EXPECT_EQ(directory.error, "read " + std::string(dir_) + ": Is a directory");
+  EXPECT_EQ(directory.error, "read " + std::string(dir_) + ": is a directory");
   EXPECT_TRUE(directory.content.empty());
 }
 

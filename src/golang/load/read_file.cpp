@@ -10,8 +10,15 @@
 namespace golang::load {
 namespace {
 
+// failure words the error as Go's os package does: "open PATH: no such file
+// or directory" (the C library capitalises its messages; Go's do not).
 std::string failure(const char* operation, const std::string& path, int error) {
-  return std::string(operation) + " " + path + ": " + std::strerror(error);
+  std::string reason = std::strerror(error);
+  if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z' &&
+      !(reason.size() > 1 && reason[1] >= 'A' && reason[1] <= 'Z')) {
+    reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
+  }
+  return std::string(operation) + " " + path + ": " + reason;
 }
 
 }  // namespace

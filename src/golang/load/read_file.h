@@ -9,7 +9,7 @@ namespace golang::load {
 
 struct FileContent {
   std::string content;
-  std::string error;  // one line, e.g. "open /a/b.go: No such file or directory"
+  std::string error;  // one line, e.g. "open /a/b.go: no such file or directory"
   bool ok() const { return error.empty(); }
 };
 

@@ -1,0 +1,27 @@
+// The package loader as the analysis sees it: it lists the module's packages
+// with the Go toolchain and hands back one LoadedPackage per package matched
+// by "./...", in the listing's order, with syntax trees and type information.
+//
+// Owns: the front end's state for the run (package graph, position table,
+// syntax trees, checker); it lives until the process ends, because the model
+// refers to trees and objects. Calls: golang_load, golang_syntax, golang_types.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "parser/loaded_package.h"
+
+namespace parser {
+
+struct LoadResult {
+  std::vector<LoadedPackage*> packages;
+  std::string error;  // one line; the loader failed when set
+  bool ok() const { return error.empty(); }
+};
+
+// loadModulePackages loads the packages matched by "./..." in moduleDir.
+// Errors inside packages never fail the load.
+LoadResult loadModulePackages(const std::string& moduleDir);
+
+}  // namespace parser

@@ -1,0 +1,47 @@
+// The global analysis state shared by the two passes: element ids, the
+// symbol table from checker objects to elements, the identifiers that
+// already recorded a dependency, the functions with bodies, and the source
+// files made on demand. One process analyses one module, so these are
+// process-wide and never reset.
+//
+// Owns: the model arena, in which every record of the run lives.
+// Calls: parser_model, golang_types (objects as keys), golang_syntax.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "golang/source/arena.h"
+#include "golang/syntax/ast.h"
+#include "golang/types/object.h"
+#include "parser/model/model.h"
+#include "parser/set.h"
+
+namespace parser {
+
+// nextId is the next element id; getNextId hands it out and advances it.
+extern std::int64_t nextId;
+std::int64_t getNextId();
+
+// symbolTable maps a checker object (by identity) to the element made for it.
+extern std::unordered_map<const golang::types::Object*, ProgrammingElement*> symbolTable;
+
+// processedIdentifiers holds the identifier nodes that already recorded a dependency.
+extern Set<const golang::syntax::Ident*> processedIdentifiers;
+
+// functionsWithBody lists the functions that have a body, in creation order.
+extern std::vector<Function*> functionsWithBody;
+
+// fileMap maps a file name, as the position table gives it, to the
+// SourceFile made for it on demand.
+extern std::unordered_map<std::string, SourceFile*> fileMap;
+
+// modelArena owns every record of the model for the whole run.
+golang::source::Arena& modelArena();
+
+// WalkAst runs the declaration pass over one source file.
+void WalkAst(SourceFile* file);
+
+}  // namespace parser

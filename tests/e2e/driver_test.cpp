@@ -1,0 +1,191 @@
+// Runs the gomodel binary as a user would and checks its whole output:
+// exactly "OK" and one line of valid JSON, or exactly one "Error: " line,
+// with the right exit status, and nothing on standard error.
+#include <gtest/gtest.h>
+#include <simdjson.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "golang/load/child_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+const std::string kFixtures = FIXTURES_DIR;
+
+struct GomodelRun {
+  std::string out;
+  std::string err;
+  int status = -1;
+};
+
+GomodelRun gomodel(const std::vector<std::string>& args, const std::string& cwd = ".",
+            char* const* env = environ) {
+  std::vector<std::string> argv{"gomodel"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  golang::load::ChildRun child = golang::load::runChild(GOMODEL_BINARY, argv, cwd, env);
+  EXPECT_TRUE(child.error.empty()) << child.error;
+  EXPECT_EQ(child.signal, 0) << "gomodel died of a signal; stdout: " << child.out;
+  return {child.out, child.err, child.exitCode};
+}
+
+// jsonLine checks the success shape and returns the JSON line.
+std::string jsonLine(const GomodelRun& run) {
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out.rfind("OK\n", 0), 0u) << run.out;
+  std::string json = run.out.size() > 3 ? run.out.substr(3) : "";
+  EXPECT_FALSE(json.empty());
+  if (json.empty()) return json;
+  EXPECT_EQ(json.back(), '\n');
+  json.pop_back();
+  EXPECT_EQ(json.find('\n'), std::string::npos) << "JSON must be one line";
+  simdjson::dom::parser parser;
+  simdjson::dom::element doc;
+  EXPECT_EQ(parser.parse(json).get(doc), simdjson::SUCCESS) << "invalid JSON: " << json;
+  return json;
+}
+
+void expectError(const GomodelRun& run, const std::string& line) {
+  EXPECT_EQ(run.out, "Error: " + line + "\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 1);
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    char pattern[] = "/tmp/gomodel-e2e-XXXXXX";
+    path_ = mkdtemp(pattern);
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  const std::string& path() const { return path_; }
+  void write(const std::string& name, const std::string& content) const {
+    fs::create_directories(fs::path(path_ + "/" + name).parent_path());
+    std::ofstream(path_ + "/" + name) << content;
+  }
+
+ private:
+  std::string path_;
+};
+
+TEST(Driver, ArgumentCountMustBeOne) {
+  const std::string message = "expecting exactly one directory as argument.";
+  expectError(gomodel({}), message);
+  expectError(gomodel({EXAMPLES_DIR "/shapes", EXAMPLES_DIR "/shapes"}), message);
+}
+
+TEST(Driver, DirectoryProblemsReportTheFileSystemError) {
+  TempDir tmp;
+  tmp.write("plain-file", "x");
+  fs::create_directories(tmp.path() + "/gomod-is-dir/go.mod");
+  fs::create_directories(tmp.path() + "/no-gomod");
+  struct Case {
+    std::string dir, message;
+  } cases[] = {
+      {tmp.path() + "/missing",
+       "error reading module file: open " + tmp.path() + "/missing/go.mod: no such file or directory"},
+      {tmp.path() + "/plain-file",
+       "error reading module file: open " + tmp.path() + "/plain-file/go.mod: not a directory"},
+      {tmp.path() + "/no-gomod",
+       "error reading module file: open " + tmp.path() + "/no-gomod/go.mod: no such file or directory"},
+      {tmp.path() + "/gomod-is-dir",
+       "error reading module file: read " + tmp.path() + "/gomod-is-dir/go.mod: is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dir);
+    expectError(gomodel({c.dir}), c.message);
+  }
+}
+
+TEST(Driver, UnreadableModuleFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads files whatever their mode";
+  TempDir tmp;
+  tmp.write("go.mod", "module example.com/m\n");
+  chmod((tmp.path() + "/go.mod").c_str(), 0);
+  expectError(gomodel({tmp.path()}),
+              "error reading module file: open " + tmp.path() + "/go.mod: permission denied");
+}
+
+TEST(Driver, RejectedModuleFiles) {
+  struct Case {
+    std::string gomod, message;
+  } cases[] = {
+      {"module example.com/m\n\ngo 1.22\nfrobnicate x\n",
+       "error parsing go.mod: go.mod:4: unknown directive: frobnicate"},
+      {"module example.com/m\nmodule example.com/n\n",
+       "error parsing go.mod: go.mod:2: repeated module statement"},
+      {"module \"example.com/m\n", "error parsing go.mod: go.mod:1:22: unexpected newline in string"},
+      {"module example.com/m\n\nrequire example.com/x 1.2.3\n",
+       "error parsing go.mod: go.mod:3: require example.com/x: version \"1.2.3\" invalid: must be of "
+       "the form v1.2.3"},
+      {"go 1.22\n", "go.mod file does not contain module declaration"},
+      {"", "go.mod file does not contain module declaration"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gomod);
+    TempDir tmp;
+    tmp.write("go.mod", c.gomod);
+    expectError(gomodel({tmp.path()}), c.message);
+  }
+}
+
+TEST(Driver, RequiredModulesInFileOrderThenTheCatchAll) {
+  const std::string dir = kFixtures + "/requires";
+  std::string json = jsonLine(gomodel({dir}));
+  EXPECT_EQ(json,
+            "[\"Module\",\"example.com/app\",\"" + dir +
+                "\",[[\"Package\",\"main\",\".\",\"example.com/app\",[[\"Source\",\"main.go\",[]]]],"
+                "[\"Package\",\"main\",\"cmd/tool\",\"example.com/app/cmd/tool\",[[\"Source\","
+                "\"tool.go\",[]]]]],[[\"Module\",\"example.com/lib\",\"\",[],null],[\"Module\","
+                "\"example.com/other\",\"\",[],null],[\"Module\",\"\",\"\",[],null]]]");
+}
+
+TEST(Driver, RelativeAndEmptyDirectoryArguments) {
+  const std::string dir = kFixtures + "/requires";
+  std::string fromInside = jsonLine(gomodel({""}, dir));
+  std::string fromParent = jsonLine(gomodel({"requires/."}, kFixtures));
+  EXPECT_EQ(fromInside, jsonLine(gomodel({dir})));
+  EXPECT_EQ(fromParent, fromInside);
+}
+
+TEST(Driver, PackagesThatDoNotCompileAreStillListed) {
+  const std::string dir = kFixtures + "/broken";
+  std::string json = jsonLine(gomodel({dir}));
+  EXPECT_NE(json.find("[\"Package\",\"broken\",\".\",\"example.com/broken\",[[\"Source\",\"bad.go\","),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("[\"Source\",\"good.go\","), std::string::npos) << json;
+}
+
+TEST(Driver, ModuleWithoutPackages) {
+  const std::string dir = kFixtures + "/nopackages";
+  EXPECT_EQ(jsonLine(gomodel({dir})),
+            "[\"Module\",\"example.com/nopackages\",\"" + dir + "\",[],[[\"Module\",\"\",\"\",[],null]]]");
+}
+
+TEST(Driver, MissingGoToolchain) {
+  TempDir emptyPath;
+  std::string pathVar = "PATH=" + emptyPath.path();
+  std::string home = std::string("HOME=") + (std::getenv("HOME") ? std::getenv("HOME") : "/");
+  char* env[] = {pathVar.data(), home.data(), nullptr};
+  GomodelRun run = gomodel({EXAMPLES_DIR "/shapes"}, ".", env);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out.rfind("Error: ", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find("go"), std::string::npos);
+  EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << "one line only: " << run.out;
+}
+
+TEST(Driver, ExampleModule) {
+  std::string json = jsonLine(gomodel({EXAMPLES_DIR "/shapes"}));
+  EXPECT_EQ(json.rfind("[\"Module\",\"example.com/shapes\",", 0), 0u) << json;
+}
+
+}  // namespace
