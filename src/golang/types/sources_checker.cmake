@@ -9,9 +9,9 @@ list(APPEND TYPES_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/signature.cpp
   ${CMAKE_CURRENT_LIST_DIR}/struct.cpp
   ${CMAKE_CURRENT_LIST_DIR}/typexpr.cpp)
-# Stand-ins for expression, assignment and statement code until their own
-# files exist (each stub goes away when its real file lands).
-foreach(pair "expr;expr_stub" "call;call_stub" "assignments;assignments_stub" "stmt;stmt_stub")
+# Stand-ins for statement code until its own
+# file exists (the stub goes away when the real file lands).
+foreach(pair "stmt;stmt_stub")
   list(GET pair 0 real)
   list(GET pair 1 stub)
   if(NOT EXISTS ${CMAKE_CURRENT_LIST_DIR}/${real}.cpp AND EXISTS ${CMAKE_CURRENT_LIST_DIR}/${stub}.cpp)

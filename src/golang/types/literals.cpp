@@ -1,0 +1,314 @@
+// Literals: basic literals, function literals (bodies checked later) and
+// composite literals (structs with field keys recorded as uses, arrays,
+// slices and maps, with element types elided in nested literals).
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "golang/types/expr_internal.h"
+
+namespace golang::types {
+
+using syntax::Token;
+
+void Checker::basicLit(Operand& x, syntax::BasicLit* e) {
+  BasicKind kind = BasicKind::Invalid;
+  switch (e->LitKind) {
+    case Token::INT: kind = BasicKind::UntypedInt; break;
+    case Token::FLOAT: kind = BasicKind::UntypedFloat; break;
+    case Token::IMAG: kind = BasicKind::UntypedComplex; break;
+    case Token::CHAR: kind = BasicKind::UntypedRune; break;
+    case Token::STRING: kind = BasicKind::UntypedString; break;
+    default: break;
+  }
+  if (kind == BasicKind::Invalid) {
+    errorf(e->ValuePos, "malformed constant: ", e->Value);
+    x.mode = OperandMode::Invalid;
+    return;
+  }
+  if (kind != BasicKind::UntypedString && kind != BasicKind::UntypedRune) {
+    // Very long numbers would take long to convert; no real program has them.
+    constexpr std::size_t kLimit = 10000;
+    if (e->Value.size() > kLimit) {
+      errorf(e->ValuePos, "excessively long constant: ", e->Value.substr(0, 10), "... (", e->Value.size(), " chars)");
+      x.mode = OperandMode::Invalid;
+      return;
+    }
+  }
+  constant::Value val = constant::makeFromLiteral(e->Value, e->LitKind);
+  if (!val.known()) {
+    errorf(e->ValuePos, "malformed constant: ", e->Value);
+    x.mode = OperandMode::Invalid;
+    return;
+  }
+  x.setConst(e, basicType(kind), std::move(val));
+  overflow(x, e->ValuePos);
+}
+
+void Checker::funcLit(Operand& x, syntax::FuncLit* e) {
+  auto* sig = as<Signature>(typ(e->Type));
+  if (sig == nullptr) {
+    errorf(syntax::nodePos(e), "invalid function literal");
+    x.mode = OperandMode::Invalid;
+    return;
+  }
+  if (sig->scope != nullptr) {
+    sig->scope->pos = syntax::nodePos(e);
+    sig->scope->end = syntax::nodeEnd(e);
+  }
+  if (checkBodies && e->Body != nullptr) {
+    // The body is checked once the enclosing declaration is done; it sees
+    // the declaration and iota of where the literal was written.
+    DeclInfo* decl = env.decl;
+    constant::Value iota = env.iota;
+    syntax::BlockStmt* body = e->Body;
+    later([this, decl, sig, body, iota]() { funcBody(decl, "<function literal>", sig, body, iota); });
+  }
+  x.mode = OperandMode::Value;
+  x.type = sig;
+}
+
+namespace {
+
+bool isDddArray(syntax::Expr* e) {
+  auto* a = syntax::as<syntax::ArrayType>(e);
+  if (a == nullptr) return false;
+  auto* ell = syntax::as<syntax::Ellipsis>(a->Len);
+  return ell != nullptr && ell->Elt == nullptr;
+}
+
+// fieldIndex finds the field name (as seen from pkg) among fields, or -1.
+int fieldIndex(std::span<Var*> fields, Package* pkg, std::string_view name) {
+  if (name == "_") return -1;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (fields[i]->sameId(pkg, name)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// mapKey is the identity of a constant map key for duplicate detection,
+// normalised the way the toolchain does (1, 1.0 and 1+0i are the same
+// key); empty when the value cannot be compared cheaply.
+std::string mapKey(const constant::Value& v) {
+  constant::Value x = v;
+  char buf[64];
+  switch (x.kind()) {
+    case constant::Kind::String: return "s" + constant::stringVal(x);
+    case constant::Kind::Bool: return constant::boolVal(x) ? "b1" : "b0";
+    case constant::Kind::Complex: {
+      if (constant::sign(constant::imag(x)) != 0) {
+        std::snprintf(buf, sizeof buf, "c%.17g,%.17g", constant::float64Val(constant::real(x)),
+                      constant::float64Val(constant::imag(x)));
+        return buf;
+      }
+      x = constant::real(x);
+      [[fallthrough]];
+    }
+    case constant::Kind::Float: {
+      constant::Value i = constant::toInt(x);
+      if (i.kind() != constant::Kind::Int) {
+        std::snprintf(buf, sizeof buf, "f%.17g", constant::float64Val(x));
+        return buf;
+      }
+      x = i;
+      [[fallthrough]];
+    }
+    case constant::Kind::Int: {
+      bool exact = false;
+      std::int64_t i = constant::int64Val(x, &exact);
+      if (exact) return "i" + std::to_string(i);
+      std::uint64_t u = constant::uint64Val(x, &exact);
+      if (exact) return "u" + std::to_string(u);
+      return {};
+    }
+    default: return {};
+  }
+}
+
+}  // namespace
+
+void Checker::compositeLit(Operand& x, syntax::CompositeLit* e, Type* hint) {
+  Type* type = nullptr;
+  Type* base = nullptr;
+  bool isElem = false;  // an element of an enclosing literal, with its type elided
+  if (e->Type != nullptr) {
+    if (isDddArray(e->Type)) {
+      // [...]T: the length comes from the elements.
+      type = make<Array>(varType(syntax::cast<syntax::ArrayType>(e->Type)->Elt), -1);
+    } else {
+      type = typ(e->Type);
+    }
+    base = type;
+  } else if (hint != nullptr) {
+    // *T elided in a literal of pointers means &T{...}.
+    type = hint;
+    base = type;
+    if (auto* p = as<Pointer>(commonUnderlying(base))) base = p->elem;
+    isElem = true;
+  } else {
+    errorf(syntax::nodePos(e), "invalid composite literal type: missing type");
+    type = invalidType();
+    base = type;
+  }
+
+  Type* u = commonUnderlying(base);
+  switch (u != nullptr ? u->kind : TypeKind::Tuple) {
+    case TypeKind::Struct: {
+      if (e->Elts.empty()) break;
+      std::span<Var*> fields = static_cast<Struct*>(u)->fields;
+      if (syntax::isa<syntax::KeyValueExpr>(e->Elts[0])) {
+        std::vector<bool> visited(fields.size(), false);
+        for (syntax::Expr* elt : e->Elts) {
+          auto* kv = syntax::as<syntax::KeyValueExpr>(elt);
+          if (kv == nullptr) {
+            errorf(syntax::nodePos(elt), "mixture of field:value and value elements in struct literal");
+            continue;
+          }
+          auto* key = syntax::as<syntax::Ident>(kv->Key);
+          expr(nullptr, x, kv->Value);
+          if (key == nullptr) {
+            errorf(syntax::nodePos(kv), "invalid field name ", kv->Key, " in struct literal");
+            continue;
+          }
+          int i = fieldIndex(fields, pkg, key->Name);
+          if (i < 0) {
+            errorf(key->NamePos, "unknown field ", key->Name, " in struct literal of type ", base);
+            continue;
+          }
+          Var* fld = fields[static_cast<std::size_t>(i)];
+          recordUse(key, fld);
+          assignment(x, fld->type(), "struct literal");
+          if (visited[static_cast<std::size_t>(i)]) {
+            errorf(syntax::nodePos(kv), "duplicate field name ", key->Name, " in struct literal");
+            continue;
+          }
+          visited[static_cast<std::size_t>(i)] = true;
+        }
+      } else {
+        for (std::size_t i = 0; i < e->Elts.size(); ++i) {
+          syntax::Expr* elt = e->Elts[i];
+          if (syntax::isa<syntax::KeyValueExpr>(elt)) {
+            errorf(syntax::nodePos(elt), "mixture of field:value and value elements in struct literal");
+            continue;
+          }
+          expr(nullptr, x, elt);
+          if (i >= fields.size()) {
+            errorf(operandPos(x), "too many values in struct literal of type ", base);
+            break;
+          }
+          Var* fld = fields[i];
+          if (!fld->exported() && !samePackage(fld->pkg, pkg)) {
+            errorf(operandPos(x), "implicit assignment to unexported field ", fld->name, " in struct literal of type ",
+                   base);
+            continue;
+          }
+          assignment(x, fld->type(), "struct literal");
+        }
+        if (e->Elts.size() < fields.size()) errorf(e->Rbrace, "too few values in struct literal of type ", base);
+      }
+      break;
+    }
+    case TypeKind::Array: {
+      auto* a = static_cast<Array*>(u);
+      std::int64_t n = indexedElts(*this, e->Elts, a->elem, a->len);
+      // A [...]T literal's length is the number of elements it has.
+      if (a->len < 0) a->len = n;
+      break;
+    }
+    case TypeKind::Slice: indexedElts(*this, e->Elts, static_cast<Slice*>(u)->elem, -1); break;
+    case TypeKind::Map: {
+      auto* m = static_cast<Map*>(u);
+      bool keyIsInterface = isNonTypeParamInterface(m->key);
+      std::unordered_map<std::string, std::vector<Type*>> visited;
+      for (syntax::Expr* elt : e->Elts) {
+        auto* kv = syntax::as<syntax::KeyValueExpr>(elt);
+        if (kv == nullptr) {
+          errorf(syntax::nodePos(elt), "missing key in map literal");
+          continue;
+        }
+        exprWithHint(x, kv->Key, m->key);
+        assignment(x, m->key, "map literal");
+        if (x.invalid()) continue;
+        if (x.mode == OperandMode::Constant && reportsErrors()) {
+          std::string key = mapKey(x.val);
+          if (!key.empty()) {
+            std::vector<Type*>& seen = visited[key];
+            bool duplicate = false;
+            if (keyIsInterface) {
+              for (Type* t : seen) duplicate = duplicate || identical(t, x.type);
+            } else {
+              duplicate = !seen.empty();
+            }
+            seen.push_back(x.type);
+            if (duplicate) {
+              errorf(operandPos(x), "duplicate key ", x.val.string(), " in map literal");
+              continue;
+            }
+          }
+        }
+        exprWithHint(x, kv->Value, m->elem);
+        assignment(x, m->elem, "map literal");
+      }
+      break;
+    }
+    default: {
+      // Check the elements anyway, for their uses.
+      for (syntax::Expr* elt : e->Elts) {
+        syntax::Expr* v = elt;
+        if (auto* kv = syntax::as<syntax::KeyValueExpr>(elt)) v = kv->Value;
+        use(std::span<syntax::Expr* const>(&v, 1));
+      }
+      if (u == nullptr || isValid(u)) {
+        errorf(syntax::nodePos(e), "invalid composite literal", isElem ? " element" : "", " type ", type,
+               u == nullptr ? " (no common underlying type)" : "");
+        x.mode = OperandMode::Invalid;
+        return;
+      }
+      break;
+    }
+  }
+  x.mode = OperandMode::Value;
+  x.type = type;
+}
+
+std::int64_t indexedElts(Checker& check, std::span<syntax::Expr*> elts, Type* type, std::int64_t length) {
+  std::unordered_set<std::int64_t> visited;
+  std::int64_t index = 0, max = 0;
+  for (syntax::Expr* e : elts) {
+    // An element's index is its key, if it has one, else the previous index + 1.
+    bool validIndex = false;
+    syntax::Expr* eval = e;
+    if (auto* kv = syntax::as<syntax::KeyValueExpr>(e)) {
+      Type* t = nullptr;
+      std::int64_t i = check.index(kv->Key, length, &t);
+      if (isValid(t)) {
+        if (i >= 0) {
+          index = i;
+          validIndex = true;
+        } else {
+          check.errorf(syntax::nodePos(e), "index ", kv->Key, " must be integer constant");
+        }
+      }
+      eval = kv->Value;
+    } else if (length >= 0 && index >= length) {
+      check.errorf(syntax::nodePos(e), "index ", index, " is out of bounds (>= ", length, ")");
+    } else {
+      validIndex = true;
+    }
+    if (validIndex) {
+      if (!visited.insert(index).second)
+        check.errorf(syntax::nodePos(e), "duplicate index ", index, " in array or slice literal");
+    }
+    ++index;
+    if (index > max) max = index;
+
+    Operand x;
+    check.exprWithHint(x, eval, type);
+    check.assignment(x, type, "array or slice literal");
+  }
+  return max;
+}
+
+}  // namespace golang::types

@@ -1,0 +1,390 @@
+// Expression checking driven through Program: the types expressions get
+// (seen through the variables they initialise), constant values, and the
+// objects recorded for selectors, qualified names, struct literal keys and
+// methods of generic instances.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "golang/load/package_graph.h"
+#include "golang/source/position_table.h"
+#include "golang/types/object.h"
+#include "golang/types/program.h"
+#include "golang/types/type.h"
+#include "golang/types/typestring.h"
+
+namespace golang::types {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ExprTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("gomodel_expr_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  load::ListedPackage* addPackage(const std::string& importPath, const std::string& source, bool dependency = false) {
+    auto listed = std::make_unique<load::ListedPackage>();
+    listed->importPath = importPath;
+    listed->name = importPath.substr(importPath.rfind('/') + 1);
+    listed->dir = (dir_ / importPath).string();
+    listed->depOnly = dependency;
+    fs::create_directories(listed->dir);
+    std::string path = listed->dir + "/a.go";
+    std::ofstream(path) << source;
+    listed->compiledGoFiles.push_back(path);
+    load::ListedPackage* record = listed.get();
+    graph_.add(std::move(listed));
+    return record;
+  }
+
+  CheckedPackage* check(const std::string& source) {
+    auto* listed = addPackage("example.com/m", source);
+    program_ = std::make_unique<Program>(graph_, positions_);
+    return program_->checkPackage(*listed);
+  }
+
+  static Object* def(const CheckedPackage* p, std::string_view name) {
+    for (auto [id, obj] : p->info.defs)
+      if (id->Name == name) return obj;
+    return nullptr;
+  }
+  static std::vector<Object*> usesOf(const CheckedPackage* p, std::string_view name) {
+    std::vector<Object*> out;
+    for (auto [id, obj] : p->info.uses)
+      if (id->Name == name) out.push_back(obj);
+    return out;
+  }
+  static std::string typeOf(Object* obj) { return obj == nullptr ? "<no object>" : typeString(obj->type()); }
+  static std::string errors(const CheckedPackage* p) {
+    std::string out;
+    for (const TypeError& e : p->typeErrors) out += e.message + "\n";
+    return out;
+  }
+
+  fs::path dir_;
+  load::PackageGraph graph_;
+  source::PositionTable positions_;
+  std::unique_ptr<Program> program_;
+};
+
+TEST_F(ExprTest, ExpressionsGetTheToolchainsTypes) {
+  CheckedPackage* p = check(R"(package m
+
+type Celsius float64
+type Pair struct{ a, b int }
+type Stack[T any] struct{ items []T }
+
+func (s *Stack[T]) Push(v T) { s.items = append(s.items, v) }
+func (s *Stack[T]) Top() T   { return s.items[len(s.items)-1] }
+func (p Pair) Sum() int      { return p.a + p.b }
+
+func two() (int, string)          { return 1, "" }
+func Map[T, U any](xs []T, f func(T) U) []U { return nil }
+func Zero[T any]() T              { var z T; return z }
+func variadic(prefix string, xs ...int) bool { return len(xs) > 0 }
+
+func f(c Celsius, ch chan int, m map[string][]byte, arr [4]uint8, ptr *[3]rune, iface any) {
+	v01 := 1 + 2.5
+	v02 := c * 2
+	v03 := 1 << 3
+	var n uint = 3
+	v04 := 1 << n
+	v05 := c > 0
+	v06 := "a" + "b"
+	v07 := -c
+	v08 := ^arr[0]
+	v09 := <-ch
+	v10, v11 := <-ch
+	v12, v13 := m["k"]
+	v14 := m["k"][1:]
+	v15 := arr[1:3]
+	v16 := ptr[0]
+	v17 := "hello"[1]
+	v18 := "hello"[1:]
+	v19 := iface.(Pair)
+	v20, v21 := iface.(interface{ Sum() int })
+	v22 := Pair{a: 1}.Sum
+	v23 := Pair.Sum
+	v24 := (*Stack[int]).Push
+	v25 := &Stack[string]{}
+	v26 := v25.Top()
+	v27, v28 := two()
+	v29 := Map([]int{1}, func(i int) string { return "" })
+	v30 := Zero[float32]()
+	v31 := variadic("", 1, 2, 3)
+	v32 := len(arr)
+	v33 := cap(ch)
+	v34 := make([]Pair, 2)
+	v35 := new(Celsius)
+	v36 := append([]byte("x"), "yz"...)
+	v37 := copy(make([]byte, 1), "s")
+	v38 := complex(float32(1), 2)
+	v39 := real(v38)
+	v40 := min(1, 2.5, c)
+	v41 := max("a", "b")
+	v42 := []*Pair{{1, 2}, {a: 3}}
+	v43 := map[string]Pair{"x": {1, 2}}
+	v44 := [...]int{5: 1, 2}
+	v45 := Celsius(3)
+	v46 := string(rune(65))
+	v47 := []rune("abc")
+	v48 := func() {}
+	v49 := struct{ x int }{1}.x
+	v50 := 'a' * 2
+	v51 := 1.0 << 2
+	v52 := iface == nil
+	v53 := recover()
+	_, _, _, _, _, _, _, _, _, _ = v01, v02, v03, v04, v05, v06, v07, v08, v09, v10
+	_, _, _, _, _, _, _, _, _, _ = v11, v12, v13, v14, v15, v16, v17, v18, v19, v20
+	_, _, _, _, _, _, _, _, _, _ = v21, v22, v23, v24, v25, v26, v27, v28, v29, v30
+	_, _, _, _, _, _, _, _, _, _ = v31, v32, v33, v34, v35, v36, v37, v38, v39, v40
+	_, _, _, _, _, _, _, _, _, _ = v41, v42, v43, v44, v45, v46, v47, v48, v49, v50
+	_, _, _ = v51, v52, v53
+}
+)");
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->typeErrors.empty()) << errors(p);
+
+  struct Case {
+    const char* name;
+    const char* type;
+  } cases[] = {
+      {"v01", "float64"},
+      {"v02", "example.com/m.Celsius"},
+      {"v03", "int"},
+      {"v04", "int"},
+      {"v05", "bool"},
+      {"v06", "string"},
+      {"v07", "example.com/m.Celsius"},
+      {"v08", "uint8"},
+      {"v09", "int"},
+      {"v10", "int"},
+      {"v11", "bool"},
+      {"v12", "[]byte"},
+      {"v13", "bool"},
+      {"v14", "[]byte"},
+      {"v15", "[]uint8"},
+      {"v16", "rune"},
+      {"v17", "byte"},
+      {"v18", "string"},
+      {"v19", "example.com/m.Pair"},
+      {"v20", "interface{Sum() int}"},
+      {"v21", "bool"},
+      {"v22", "func() int"},
+      {"v23", "func(example.com/m.Pair) int"},
+      {"v24", "func(s *example.com/m.Stack[int], v int)"},
+      {"v25", "*example.com/m.Stack[string]"},
+      {"v26", "string"},
+      {"v27", "int"},
+      {"v28", "string"},
+      {"v29", "[]string"},
+      {"v30", "float32"},
+      {"v31", "bool"},
+      {"v32", "int"},
+      {"v33", "int"},
+      {"v34", "[]example.com/m.Pair"},
+      {"v35", "*example.com/m.Celsius"},
+      {"v36", "[]byte"},
+      {"v37", "int"},
+      {"v38", "complex64"},
+      {"v39", "float32"},
+      {"v40", "example.com/m.Celsius"},
+      {"v41", "string"},
+      {"v42", "[]*example.com/m.Pair"},
+      {"v43", "map[string]example.com/m.Pair"},
+      {"v44", "[7]int"},
+      {"v45", "example.com/m.Celsius"},
+      {"v46", "string"},
+      {"v47", "[]rune"},
+      {"v48", "func()"},
+      {"v49", "int"},
+      {"v50", "rune"},
+      {"v51", "int"},
+      {"v52", "bool"},
+      {"v53", "interface{}"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(typeOf(def(p, c.name)), c.type) << c.name;
+}
+
+TEST_F(ExprTest, ConstantExpressionsFoldLikeTheToolchain) {
+  CheckedPackage* p = check(R"(package m
+
+import "unsafe"
+
+type Weekday int
+
+const (
+	Sunday Weekday = iota
+	Monday
+	big      = 1 << 100
+	shifted  = big >> 98
+	ratio    = 7 / 2
+	exact    = 7 / 2.0
+	word     = len("héllo")
+	masked   = ^uint8(1)
+	typedLen = len([3]int{})
+	cmp      = "a" < "b"
+	size     = unsafe.Sizeof(struct {
+		a bool
+		b int64
+		c bool
+	}{})
+	offset = unsafe.Offsetof(pair{}.b)
+	alnum  = string('A') + "1"
+	cplx   = imag(2i * 2)
+	least  = min(3, 1.5, 2)
+)
+
+type pair struct {
+	a byte
+	b int32
+}
+)");
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->typeErrors.empty()) << errors(p);
+  struct Case {
+    const char* name;
+    const char* type;
+    const char* value;
+  } cases[] = {
+      {"Monday", "example.com/m.Weekday", "1"},
+      {"big", "untyped int", "1267650600228229401496703205376"},
+      {"shifted", "untyped int", "4"},
+      {"ratio", "untyped int", "3"},
+      {"exact", "untyped float", "3.5"},
+      {"word", "int", "6"},
+      {"masked", "uint8", "254"},
+      {"typedLen", "int", "3"},
+      {"cmp", "untyped bool", "true"},
+      {"size", "uintptr", "24"},
+      {"offset", "uintptr", "4"},
+      {"alnum", "string", "\"A1\""},
+      {"cplx", "untyped float", "4"},
+      {"least", "untyped float", "1.5"},
+  };
+  for (const Case& c : cases) {
+    auto* k = as<Const>(def(p, c.name));
+    ASSERT_NE(k, nullptr) << c.name;
+    EXPECT_EQ(typeOf(k), c.type) << c.name;
+    EXPECT_EQ(k->val.string(), c.value) << c.name;
+  }
+}
+
+TEST_F(ExprTest, SelectorsRecordTheFieldsAndMethodsTheyReach) {
+  addPackage("example.com/dep", R"(package dep
+
+type Base struct{ ID int }
+
+func (b *Base) Name() string { return "" }
+
+type List[T any] struct{ head *T }
+
+func (l *List[T]) Front() *T { return l.head }
+
+func Ints() List[int] { return List[int]{} }
+
+const Limit = 10
+)",
+             true);
+  CheckedPackage* p = check(R"(package m
+
+import "example.com/dep"
+
+type Outer struct {
+	*dep.Base
+	label string
+}
+
+func use(o Outer) {
+	_ = o.ID
+	_ = o.Name()
+	l := dep.Ints()
+	_ = l.Front()
+	_ = Outer{label: "x", Base: nil}
+	_ = dep.Limit
+}
+)");
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->typeErrors.empty()) << errors(p);
+
+  // A promoted field and a promoted method are the dependency's objects.
+  auto ids = usesOf(p, "ID");
+  ASSERT_EQ(ids.size(), 1u);
+  EXPECT_EQ(ids[0]->kind, ObjectKind::Var);
+  EXPECT_EQ(ids[0]->pkg->path, "example.com/dep");
+  auto names = usesOf(p, "Name");
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(typeOf(names[0]), "func() string");
+
+  // A method selected on an instance is an instance whose origin is the generic method.
+  auto fronts = usesOf(p, "Front");
+  ASSERT_EQ(fronts.size(), 1u);
+  auto* front = as<Func>(fronts[0]);
+  ASSERT_NE(front, nullptr);
+  ASSERT_NE(front->origin, nullptr);
+  EXPECT_NE(front->origin, front);
+  EXPECT_EQ(typeOf(front), "func() *int");
+  EXPECT_EQ(typeOf(front->origin), "func() *T");
+  EXPECT_EQ(typeOf(def(p, "l")), "example.com/dep.List[int]");
+
+  // Struct literal keys are uses of the fields, embedded ones included.
+  auto labels = usesOf(p, "label");
+  ASSERT_EQ(labels.size(), 1u);
+  EXPECT_EQ(labels[0], def(p, "label"));
+  auto bases = usesOf(p, "Base");
+  ASSERT_EQ(bases.size(), 2u);  // the embedded type name and the literal key
+  int fields = 0;
+  for (Object* b : bases) fields += b->kind == ObjectKind::Var;
+  EXPECT_EQ(fields, 1);
+
+  // Qualified names record the package name and the object.
+  EXPECT_EQ(usesOf(p, "dep").size(), 3u);
+  auto limits = usesOf(p, "Limit");
+  ASSERT_EQ(limits.size(), 1u);
+  EXPECT_EQ(limits[0]->kind, ObjectKind::Const);
+}
+
+TEST_F(ExprTest, InvalidCodeKeepsWhatCanBeKnown) {
+  CheckedPackage* p = check(R"(package m
+
+type T struct{ x int }
+
+func g() (int, error) { return 0, nil }
+
+func f(t T) {
+	a := t.missing + 1
+	b := t.x
+	c := undefined(t.x)
+	d := g()
+	e := "s" - 1
+	h := T{y: t.x}
+	i := len(1)
+	j := 1 << -1
+	k := [2]int{}[5]
+	_, _, _, _, _, _, _, _, _ = a, b, c, d, e, h, i, j, k
+}
+)");
+  ASSERT_NE(p, nullptr);
+  EXPECT_GE(p->typeErrors.size(), 8u) << errors(p);
+  EXPECT_EQ(typeOf(def(p, "b")), "int");
+  EXPECT_EQ(typeOf(def(p, "h")), "example.com/m.T");
+  EXPECT_EQ(typeOf(def(p, "a")), "invalid type");
+  // Operands of broken expressions still record their uses.
+  auto xs = usesOf(p, "x");
+  EXPECT_EQ(xs.size(), 3u);
+  for (Object* x : xs) EXPECT_EQ(x, def(p, "x"));
+}
+
+}  // namespace
+}  // namespace golang::types
