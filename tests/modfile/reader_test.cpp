@@ -104,9 +104,10 @@ TEST(Reader, CanonicalisesVersionsAndDecodesQuotedStrings) {
       "\t\"example.com/caf\\u00e9\" \"v1.0.0-rc.1\"\n"
       "\tgopkg.in/yaml.v2 v2.4.0\n"
       "\tgopkg.in/check.v1 v0.0.0-20161208181325-20d25e280405\n"
+      "\tgopkg.in/yaml.v2-unstable v2.0.0\n"
       ")\n");
   EXPECT_EQ(file.module.value_or("<none>"), "example.com/m");
-  ASSERT_EQ(file.requirements.size(), 7u);
+  ASSERT_EQ(file.requirements.size(), 8u);
   EXPECT_EQ(file.requirements[0].version, "v1.2.0");
   EXPECT_EQ(file.requirements[1].version, "v2.0.0");
   EXPECT_EQ(file.requirements[2].version, "v1.2.3");

@@ -33,16 +33,25 @@ Token Lexer::take() {
   return taken;
 }
 
-bool Lexer::startsWith(std::string_view prefix) const {
-  return content_.substr(position_.offset).starts_with(prefix);
+bool Lexer::startsWith(char first, char second) const {
+  return content_.size() - position_.offset >= 2 && content_[position_.offset] == first &&
+         content_[position_.offset + 1] == second;
 }
 
 char32_t Lexer::peekRune() const {
   if (atEnd()) return 0;
+  const auto byte = static_cast<unsigned char>(content_[position_.offset]);
+  if (byte < 0x80) return byte;
   return text::decodeRune(content_.substr(position_.offset)).rune;
 }
 
 char32_t Lexer::readRune() {
+  const auto byte = static_cast<unsigned char>(content_[position_.offset]);
+  if (byte < 0x80 && byte != '\n') {
+    ++position_.offset;
+    ++position_.column;
+    return byte;
+  }
   const text::DecodedRune decoded = text::decodeRune(content_.substr(position_.offset));
   position_.offset += decoded.size;
   if (decoded.rune == U'\n') {
@@ -87,11 +96,11 @@ void Lexer::readToken() {
       readRune();
       continue;
     }
-    if (startsWith("//")) {
+    if (startsWith('/', '/')) {
       readComment();
       return;
     }
-    if (startsWith("/*")) {
+    if (startsWith('/', '*')) {
       fail(position_, std::string(blockCommentMessage));
       return;
     }
@@ -175,8 +184,8 @@ void Lexer::readWord() {
     return;
   }
   while (isWordRune(peekRune())) {
-    if (startsWith("//")) break;
-    if (startsWith("/*")) {
+    if (startsWith('/', '/')) break;
+    if (startsWith('/', '*')) {
       fail(position_, std::string(blockCommentMessage));
       return;
     }

@@ -54,7 +54,7 @@ class Lexer {
   void readQuotedString(char32_t quote);
   void readWord();
   bool atEnd() const { return position_.offset >= content_.size(); }
-  bool startsWith(std::string_view prefix) const;
+  bool startsWith(char first, char second) const;
   char32_t peekRune() const;
   char32_t readRune();
   bool lineHasTextBefore(std::size_t offset) const;

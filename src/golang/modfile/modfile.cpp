@@ -35,6 +35,16 @@ std::string invalidVersion(std::string_view verb, std::string_view modulePath, s
   return directivePrefix(verb, modulePath) + "version " + text::quote(version) + " invalid: " + std::string(reason);
 }
 
+// containsAny is find_first_of without its per-byte search of the set.
+bool containsAny(std::string_view text, std::string_view set) {
+  bool member[256] = {};
+  for (char c : set) member[static_cast<unsigned char>(c)] = true;
+  for (char c : text) {
+    if (member[static_cast<unsigned char>(c)]) return true;
+  }
+  return false;
+}
+
 // Outcome is a value or the message explaining why there is none.
 struct Outcome {
   std::string value;
@@ -50,7 +60,7 @@ Outcome readString(std::string_view token) {
     if (!unquoted) return {{}, "invalid syntax"};
     return {std::move(*unquoted), {}};
   }
-  if (token.find_first_of("\"'`") != std::string_view::npos) return {{}, "unquoted string cannot contain quote"};
+  if (containsAny(token, "\"'`")) return {{}, "unquoted string cannot contain quote"};
   return {std::string(token), {}};
 }
 
@@ -196,7 +206,7 @@ class DirectiveReader {
   }
 
   void readGodebug(const Line& line, Args args) {
-    if (args.size() != 1 || args[0].find_first_of("\"`',") != std::string_view::npos) {
+    if (args.size() != 1 || containsAny(args[0], "\"`',")) {
       return report(line, "usage: godebug key=value");
     }
     const std::size_t equals = args[0].find('=');
