@@ -69,6 +69,8 @@ TEST(Universe, PredeclaredObjects) {
   EXPECT_EQ(typeString(errorMethod->type()), "func() string");
   EXPECT_TRUE(typeSet(as<Interface>(underlying(universeComparable())))->comparable);
   EXPECT_EQ(as<Const>(universeIota())->typ, basicType(BasicKind::UntypedInt));
+  EXPECT_EQ(as<Const>(universeIota())->val.kind(), constant::Kind::Int);
+  EXPECT_EQ(as<Const>(u->lookup("true"))->val.kind(), constant::Kind::Bool);
 
   Package* unsafe = unsafePackage();
   EXPECT_EQ(unsafe->path, "unsafe");

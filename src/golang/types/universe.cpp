@@ -102,9 +102,11 @@ struct Universe {
     defineAny();
     defineError();
     defineComparable();
-    defineConst("true", BasicKind::UntypedBool);
-    defineConst("false", BasicKind::UntypedBool);
-    iota = defineConst("iota", BasicKind::UntypedInt);
+    defineConst("true", BasicKind::UntypedBool)->val = constant::makeBool(true);
+    defineConst("false", BasicKind::UntypedBool)->val = constant::makeBool(false);
+    Const* iotaConst = defineConst("iota", BasicKind::UntypedInt);
+    iotaConst->val = constant::makeInt64(0);
+    iota = iotaConst;
     auto* nil = arena.make<Nil>();
     nil->name = "nil";
     nil->typ = basics[static_cast<int>(BasicKind::UntypedNil)];
