@@ -174,10 +174,7 @@ void Parser::advance(SyncSet to) {
   }
 }
 
-bool Parser::tooDeep() {
-  char here;
-  auto used = static_cast<std::size_t>(stackBase_ > &here ? stackBase_ - &here : &here - stackBase_);
-  if (nesting_ <= kMaxNestingLevel && used <= kStackBudgetBytes) return false;
+bool Parser::nestingExceeded() {
   if (!nestingExceeded_) {
     nestingExceeded_ = true;
     errors_.push_back({pos(), "exceeded max nesting depth"});
@@ -204,7 +201,7 @@ Ident* Parser::placeholderIdent(Pos at) {
 
 File* Parser::parseFile() {
   char base;
-  stackBase_ = &base;
+  stackBase_ = reinterpret_cast<std::uintptr_t>(&base);
 
   auto* file = make<File>();
   file->Buffer = &buffer_;

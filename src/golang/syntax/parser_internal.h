@@ -57,7 +57,15 @@ class Parser {
   enum class SyncSet { StmtStart, DeclStart, ExprEnd };
   void advance(SyncSet to);
   // tooDeep reports and skips to EOF when nesting exceeds the bounds.
-  bool tooDeep();
+  bool tooDeep() {
+    char here;
+    auto at = reinterpret_cast<std::uintptr_t>(&here);
+    std::size_t used = stackBase_ > at ? stackBase_ - at : at - stackBase_;
+    if (nesting_ <= kMaxNestingLevel && used <= kStackBudgetBytes) [[likely]]
+      return false;
+    return nestingExceeded();
+  }
+  bool nestingExceeded();
 
   template <class T>
   T* make() {
@@ -158,7 +166,7 @@ class Parser {
   bool inRhs_ = false;  // parsing a right-hand side ('=' then reads as '==')
   int nesting_ = 0;
   bool nestingExceeded_ = false;
-  const char* stackBase_ = nullptr;
+  std::uintptr_t stackBase_ = 0;  // address of a local of parseFile, for the stack budget
   Pos syncPos_ = NoPos;  // advance() progress guard
   int syncCount_ = 0;
 
