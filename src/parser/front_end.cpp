@@ -3,9 +3,7 @@
 #include <memory>
 
 #include "golang/load/go_list.h"
-#include "golang/load/read_file.h"
-#include "golang/source/arena.h"
-#include "golang/syntax/parser.h"
+#include "golang/types/program.h"
 
 namespace parser {
 namespace {
@@ -13,7 +11,7 @@ namespace {
 struct FrontEnd {
   std::unique_ptr<golang::load::PackageGraph> graph;
   golang::source::PositionTable positions;
-  golang::source::Arena arena;
+  std::unique_ptr<golang::types::Program> program;
   std::vector<std::unique_ptr<LoadedPackage>> loaded;
 };
 
@@ -30,20 +28,21 @@ LoadResult loadModulePackages(const std::string& moduleDir) {
   if (!listed.ok()) return {{}, listed.error};
   fe.graph = std::move(listed.graph);
 
+  // Every package of the module is parsed and checked before the analysis
+  // sees the first one; dependencies are loaded lazily as the checker needs them.
+  fe.program = std::make_unique<golang::types::Program>(*fe.graph, fe.positions);
+  std::vector<golang::types::CheckedPackage*> checked = fe.program->checkAll();
+
   LoadResult result;
-  for (const golang::load::ListedPackage* lp : fe.graph->roots) {
+  for (golang::types::CheckedPackage* cp : checked) {
+    const golang::load::ListedPackage* lp = cp->listed;
     auto pkg = std::make_unique<LoadedPackage>();
     pkg->Name = lp->name;
     pkg->PkgPath = lp->importPath;
     pkg->Dir = lp->dir;
     pkg->Fset = &fe.positions;
-    for (const std::string& path : lp->compiledGoFiles) {
-      golang::load::FileContent file = golang::load::readFile(path);
-      if (!file.ok()) continue;  // unreadable files are left out of the package
-      auto* buffer = fe.positions.addFile(path, std::move(file.content));
-      pkg->Syntax.push_back(
-          golang::syntax::parseFile(fe.arena, *buffer, golang::syntax::ParseMode::Full, nullptr));
-    }
+    pkg->Syntax = cp->files;
+    pkg->TypesInfo = &cp->info;
     result.packages.push_back(pkg.get());
     fe.loaded.push_back(std::move(pkg));
   }

@@ -4,6 +4,7 @@
 #include "golang/modfile/modfile.h"
 #include "parser/front_end.h"
 #include "parser/path_ops.h"
+#include "parser/visitor/dependencies.h"
 #include "parser/visitor/state.h"
 
 namespace parser {
@@ -13,8 +14,6 @@ std::vector<SourceFile*> files = [] {
   list.reserve(128);
   return list;
 }();
-
-void addDependenciesAndBodyMetrics(SourceFile* file, Module* module);
 
 ParseResult Parse(std::string_view directory) {
   golang::source::Arena& arena = modelArena();
@@ -87,12 +86,6 @@ std::string addSourceFilesToPackage(Package* target, LoadedPackage* pkg) {
     files.push_back(file);
   }
   return {};
-}
-
-// The dependency pass is not wired in yet.
-void addDependenciesAndBodyMetrics(SourceFile* file, Module* module) {
-  (void)file;
-  (void)module;
 }
 
 }  // namespace parser

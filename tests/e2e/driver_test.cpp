@@ -137,14 +137,19 @@ TEST(Driver, RejectedModuleFiles) {
 }
 
 TEST(Driver, RequiredModulesInFileOrderThenTheCatchAll) {
+  // lib.Hello, called from main, is created on demand under the required
+  // module that claims its package, in a file named by its full path.
   const std::string dir = kFixtures + "/requires";
   std::string json = jsonLine(gomodel({dir}));
   EXPECT_EQ(json,
             "[\"Module\",\"example.com/app\",\"" + dir +
-                "\",[[\"Package\",\"main\",\".\",\"example.com/app\",[[\"Source\",\"main.go\",[]]]],"
+                "\",[[\"Package\",\"main\",\".\",\"example.com/app\",[[\"Source\",\"main.go\",[["
+                "\"FunctionWithBody\",1,\"main\",5,[[\"CALL\",3,5]],[],[],[],\"\",0,1,0,0,1,1]]]]],"
                 "[\"Package\",\"main\",\"cmd/tool\",\"example.com/app/cmd/tool\",[[\"Source\","
-                "\"tool.go\",[]]]]],[[\"Module\",\"example.com/lib\",\"\",[],null],[\"Module\","
-                "\"example.com/other\",\"\",[],null],[\"Module\",\"\",\"\",[],null]]]");
+                "\"tool.go\",[[\"FunctionWithBody\",2,\"main\",3,[],[],[],[],\"\",0,0,0,0,1,1]]]]]],"
+                "[[\"Module\",\"example.com/lib\",\"\",[[\"Package\",\"lib\",\"\",\"example.com/lib\",[["
+                "\"Source\",\"" + dir + "/lib/lib.go\",[[\"Function\",3,\"Hello\",3,null,[],[],[],\"\",0]]]]]],"
+                "null],[\"Module\",\"example.com/other\",\"\",[],null],[\"Module\",\"\",\"\",[],null]]]");
 }
 
 TEST(Driver, RelativeAndEmptyDirectoryArguments) {

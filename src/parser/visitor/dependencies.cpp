@@ -1,0 +1,258 @@
+#include "parser/visitor/dependencies.h"
+
+#include "golang/types/package.h"
+#include "parser/loaded_package.h"
+#include "parser/metrics.h"
+#include "parser/visitor/state.h"
+
+namespace parser {
+
+namespace syn = golang::syntax;
+namespace types = golang::types;
+
+namespace {
+
+const types::Info* infoOf(const dependencyVisitor* v) {
+  return v->source->Package != nullptr ? v->source->Package->TypesInfo : nullptr;
+}
+
+types::Object* useOf(const dependencyVisitor* v, const syn::Ident* id) {
+  const types::Info* info = infoOf(v);
+  return info != nullptr ? info->useOf(id) : nullptr;
+}
+
+types::Object* defOf(const dependencyVisitor* v, const syn::Ident* id) {
+  const types::Info* info = infoOf(v);
+  return info != nullptr ? info->defOf(id) : nullptr;
+}
+
+bool marked(const syn::Ident* id) { return processedIdentifiers.Contains(id); }
+void mark(const syn::Ident* id) { processedIdentifiers.Add(id); }
+
+void add(dependencyVisitor* v, ProgrammingElement* to, syn::Pos pos, std::string_view kind) {
+  v->from->AddDependency(to, v->fileSet->line(pos), kind);
+}
+
+bool isPackageScoped(const types::Object* obj) {
+  return obj->pkg != nullptr && obj->parent == obj->pkg->scope;
+}
+
+// originElement is the element of a function instance's generic origin.
+ProgrammingElement* originElement(types::Object* obj) {
+  auto* fn = types::as<types::Func>(obj);
+  if (fn == nullptr || fn->origin == nullptr || fn->origin == fn) return nullptr;
+  return elementOf(fn->origin);
+}
+
+void identifierRule(dependencyVisitor* v, syn::Ident* id, types::Object* obj) {
+  const syn::Pos pos = id->NamePos;
+  OnDemand creators = v->creators();
+  switch (obj->kind) {
+    case types::ObjectKind::Func: {
+      ProgrammingElement* element = elementOf(obj);
+      if (element == nullptr) element = originElement(obj);
+      if (element != nullptr) {
+        add(v, element, pos, DependencyUses);
+        mark(id);
+        return;
+      }
+      Created made = creators.CreateFunction(types::as<types::Func>(obj), false, true);
+      if (made.ok() && made.element != nullptr) add(v, made.element, pos, DependencyUses);
+      return;
+    }
+    case types::ObjectKind::TypeName: {
+      if (ProgrammingElement* element = elementOf(obj)) {
+        add(v, element, pos, DependencyUses);
+        mark(id);
+        return;
+      }
+      if (types::isa<types::TypeParam>(obj->type())) return;
+      Created made = creators.CreateTypeFromName(types::as<types::TypeName>(obj));
+      if (made.ok() && made.element != nullptr) {
+        add(v, made.element, pos, DependencyUses);
+        mark(id);
+      }
+      return;
+    }
+    case types::ObjectKind::Var: {
+      auto* var = types::as<types::Var>(obj);
+      creators.CreateExternalTypeIfNeeded(var->type());
+      if (var->varKind == types::VarKind::PackageVar) {
+        ProgrammingElement* element = elementOf(obj);
+        if (element == nullptr) {
+          Created made = creators.CreateVariable(var);
+          if (!made.ok()) return;
+          element = made.element;
+        }
+        if (element != nullptr) {
+          add(v, element, pos, DependencyRead);
+          mark(id);
+        }
+      } else if (var->varKind == types::VarKind::FieldVar) {
+        if (ProgrammingElement* element = elementOf(obj)) {
+          add(v, element, pos, DependencyRead);
+          mark(id);
+        }
+      }
+      return;
+    }
+    case types::ObjectKind::Const: {
+      ProgrammingElement* element = elementOf(obj);
+      if (element == nullptr && isPackageScoped(obj)) {
+        Created made = creators.CreateConstant(types::as<types::Const>(obj));
+        if (!made.ok()) return;
+        element = made.element;
+      }
+      if (element != nullptr) {
+        add(v, element, pos, DependencyRead);
+        mark(id);
+      }
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void callRule(dependencyVisitor* v, syn::CallExpr* call) {
+  syn::Ident* target = syn::as<syn::Ident>(call->Fun);
+  if (auto* sel = syn::as<syn::SelectorExpr>(call->Fun)) target = sel->Sel;
+  if (target == nullptr) return;
+  const syn::Pos pos = syn::nodePos(call->Fun);
+  types::Object* obj = useOf(v, target);
+  ProgrammingElement* element = elementOf(obj);
+  if (element == nullptr && obj != nullptr) element = originElement(obj);
+  if (element != nullptr) {
+    add(v, element, pos, DependencyCall);
+    mark(target);
+    return;
+  }
+  if (auto* fn = types::as<types::Func>(obj)) {
+    Created made = v->creators().CreateFunction(fn, false, true);
+    if (made.ok() && made.element != nullptr) {
+      add(v, made.element, pos, DependencyCall);
+      mark(target);
+    }
+  }
+}
+
+// valueSpecRule walks each named value of a package-level specification with
+// the element of its name: the value first, then the type.
+syn::Visitor* valueSpecRule(dependencyVisitor* v, syn::ValueSpec* spec) {
+  bool anyObject = false;
+  for (std::size_t i = 0; i < spec->Names.size(); ++i) {
+    types::Object* obj = defOf(v, spec->Names[i]);
+    if (obj == nullptr) continue;
+    if (ProgrammingElement* element = elementOf(obj)) {
+      dependencyVisitor* inner = v->withFrom(element);
+      if (i < spec->Values.size()) syn::Walk(inner, spec->Values[i]);
+      if (spec->Type != nullptr) syn::Walk(inner, spec->Type);
+    }
+    anyObject = true;
+  }
+  return anyObject ? nullptr : v;
+}
+
+}  // namespace
+
+dependencyVisitor* dependencyVisitor::withFrom(ProgrammingElement* element) {
+  dependencyVisitor& next = made->emplace_back(*this);
+  next.from = element;
+  return &next;
+}
+
+void handleLhs(dependencyVisitor* v, syn::Expr* expr) {
+  if (expr == nullptr) return;
+  switch (expr->kind) {
+    case syn::NodeKind::Ident: {
+      auto* id = syn::cast<syn::Ident>(expr);
+      types::Object* obj = useOf(v, id);
+      if (obj == nullptr || marked(id) || obj->pkg == nullptr) return;
+      auto* var = types::as<types::Var>(obj);
+      if (var == nullptr) return;
+      if (var->varKind == types::VarKind::PackageVar) {
+        ProgrammingElement* element = elementOf(obj);
+        if (element == nullptr) {
+          Created made = v->creators().CreateVariable(var);
+          if (!made.ok()) return;
+          element = made.element;
+        }
+        if (element != nullptr) {
+          add(v, element, id->NamePos, DependencyWrite);
+          mark(id);
+        }
+      } else if (var->varKind == types::VarKind::FieldVar) {
+        if (ProgrammingElement* element = elementOf(obj)) {
+          add(v, element, id->NamePos, DependencyWrite);
+          mark(id);
+        }
+      }
+      return;
+    }
+    case syn::NodeKind::SelectorExpr:
+      handleLhs(v, syn::cast<syn::SelectorExpr>(expr)->Sel);
+      return;
+    case syn::NodeKind::IndexExpr:
+      handleLhs(v, syn::cast<syn::IndexExpr>(expr)->X);
+      return;
+    default:
+      return;
+  }
+}
+
+syn::Visitor* dependencyVisitor::Visit(syn::Node* node) {
+  if (node == nullptr) return nullptr;
+  switch (node->kind) {
+    case syn::NodeKind::KeyValueExpr:
+      if (from != nullptr) handleLhs(this, syn::cast<syn::KeyValueExpr>(node)->Key);
+      return this;
+    case syn::NodeKind::TypeSpec:
+      return withFrom(elementOf(defOf(this, syn::cast<syn::TypeSpec>(node)->Name)));
+    case syn::NodeKind::FuncDecl:
+      return withFrom(elementOf(defOf(this, syn::cast<syn::FuncDecl>(node)->Name)));
+    case syn::NodeKind::ValueSpec:
+      if (from != nullptr) return this;
+      return valueSpecRule(this, syn::cast<syn::ValueSpec>(node));
+    case syn::NodeKind::AssignStmt:
+      if (from != nullptr) {
+        for (syn::Expr* lhs : syn::cast<syn::AssignStmt>(node)->Lhs) handleLhs(this, lhs);
+      }
+      return this;
+    case syn::NodeKind::IncDecStmt:
+      if (from != nullptr) handleLhs(this, syn::cast<syn::IncDecStmt>(node)->X);
+      return this;
+    case syn::NodeKind::CallExpr:
+      if (from != nullptr) callRule(this, syn::cast<syn::CallExpr>(node));
+      return this;
+    case syn::NodeKind::Ident: {
+      if (from == nullptr) return this;
+      auto* id = syn::cast<syn::Ident>(node);
+      if (id->Name == "_") return this;
+      types::Object* obj = useOf(this, id);
+      if (obj == nullptr || marked(id) || obj->pkg == nullptr) return this;
+      identifierRule(this, id, obj);
+      return this;
+    }
+    default:
+      return this;
+  }
+}
+
+void addDependenciesAndBodyMetrics(SourceFile* file, Module* module) {
+  if (file->Root != nullptr && file->Package != nullptr) {
+    std::deque<dependencyVisitor> made;
+    dependencyVisitor root;
+    root.module = module;
+    root.source = file;
+    root.fileSet = file->Package->Fset;
+    root.made = &made;
+    golang::syntax::Walk(&root, file->Root);
+  }
+  // Metrics depend only on a body, so each function's are computed once: the
+  // record a later file would compute is the same.
+  for (Function* fn : functionsWithBody) {
+    if (fn->Metrics == nullptr) fn->Metrics = modelArena().make<BodyMetrics>(calculateBodyMetrics(*fn));
+  }
+}
+
+}  // namespace parser
