@@ -109,6 +109,10 @@ type Ints = List[int]
 
 var first, second Kind = pair()
 
+var nodes, count = split()
+
+func split() ([]Node, int) { return nil, 0 }
+
 func pair() (Kind, Kind) { return A, B }
 
 func (n *Node) Len() int { return 0 }
@@ -130,6 +134,8 @@ func (n *Node) Len() int { return 0 }
       {"Push", "func(v T)"},
       {"Ints", "example.com/m.Ints"},
       {"second", "example.com/m.Kind"},
+      {"count", "int"},
+      {"nodes", "[]example.com/m.Node"},
       {"pair", "func() (example.com/m.Kind, example.com/m.Kind)"},
   };
   for (const Case& c : cases) EXPECT_EQ(typeOf(def(p, c.name)), c.type) << c.name;

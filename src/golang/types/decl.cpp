@@ -315,7 +315,7 @@ void Checker::collectMethods(TypeName* obj) {
   Named* base = as<Named>(obj->typ);
   std::unordered_map<std::string_view, Func*> seen;
   if (base != nullptr) {
-    later([this, base] { checkFieldUniqueness(base); });
+    if (errors_ != nullptr) later([this, base] { checkFieldUniqueness(base); });
     for (Func* m : base->methods) seen.emplace(m->name, m);
   }
   for (Func* m : list) {

@@ -293,6 +293,7 @@ Type* Checker::instantiatedType(syntax::Expr* x, std::span<syntax::Expr*> indice
   if (inst == nullptr || !isValid(inst)) return invalidType();
 
   // Type arguments are verified once every type involved is set up.
+  if (errors_ == nullptr) return inst;
   later([this, orig, args, inst, pos, indices] {
     recordInstance(orig, args, inst);
     auto tparams = typeParamsOf(inst);
@@ -301,7 +302,6 @@ Type* Checker::instantiatedType(syntax::Expr* x, std::span<syntax::Expr*> indice
     if (auto* a = as<Alias>(inst)) obj = a->obj;
     std::string_view name = obj != nullptr ? obj->name : std::string_view();
     if (!validateTArgLen(pos, name, tparams.size(), args.size())) return;
-    if (errors_ == nullptr) return;
     SubstMap smap{std::span<TypeParam* const>(tparams.data(), tparams.size()),
                   std::span<Type* const>(args.data(), args.size())};
     for (std::size_t i = 0; i < tparams.size(); ++i) {
