@@ -316,6 +316,11 @@ func Str[T Stringer](v T) T                      { return v }
 func Ident[T any](v T) T                         { return v }
 func Apply[T any](f func(T) T, v T) T            { return f(v) }
 func Zero[T any, P interface{ *T }]() P          { return new(T) }
+func Get[T any](x interface{ Get() T }) T        { return x.Get() }
+
+type Box struct{}
+
+func (Box) Get() complex64 { return 0 }
 
 func f(ch chan string, l List[bool]) {
 	ra := Max(1, 2.5)
@@ -331,7 +336,9 @@ func f(ch chan string, l List[bool]) {
 	rm := Apply(Ident, 4.5)
 	rn := Zero[uint8]()
 	var ro func(rune) rune = Ident
-	_, _, _, _, _, _, _, _, _, _, _, _, _ = ra, rb, rc, rd, re, rg, rh, ri, rj, rk, rm, rn, ro
+	rp := Get(Box{})
+	rq := Map[int8]([]int8{}, Ident[int8])
+	_, _, _, _, _, _, _, _, _, _, _, _, _, _, _ = ra, rb, rc, rd, re, rg, rh, ri, rj, rk, rm, rn, ro, rp, rq
 }
 )");
   ASSERT_EQ(errors(), "");
@@ -342,7 +349,8 @@ func f(ch chan string, l List[bool]) {
   for (auto [name, type] :
        {Case{"ra", "float64"}, Case{"rb", "rune"}, Case{"rc", "string"}, Case{"rd", "example.com/p0.MySlice"},
         Case{"re", "[]string"}, Case{"rg", "[]example.com/p0.Name"}, Case{"rh", "**int"}, Case{"ri", "bool"},
-        Case{"rj", "string"}, Case{"rk", "example.com/p0.Name"}, Case{"rm", "float64"}, Case{"rn", "*uint8"}})
+        Case{"rj", "string"}, Case{"rk", "example.com/p0.Name"}, Case{"rm", "float64"}, Case{"rn", "*uint8"},
+        Case{"rp", "complex64"}, Case{"rq", "[]int8"}})
     EXPECT_EQ(typeOfDef(name), type) << name;
 }
 

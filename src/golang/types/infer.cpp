@@ -288,6 +288,7 @@ std::vector<Type*> Checker::infer(Pos pos, std::span<TypeParam*> tparamList, std
   for (std::size_t i = 0; i < nargs; ++i) {
     Operand& arg = args[i];
     Type* par = params->at(i)->typ;
+    if (arg.type == nullptr) continue;
     if (!isParameterized(tparams, par) && !isParameterized(tparams, arg.type)) continue;
     if (isTyped(arg.type)) {
       if (!u.unify(par, arg.type, UnifyAssign)) return mismatch(par, arg.type, arg);
