@@ -2,7 +2,11 @@
 // command line (or on stdin, one per line) into memory, then parses them all
 // on one thread, several times, keeping each round's trees alive in one
 // arena as the loader does, and prints the best round as one line:
-//   ours files=F bytes=B seconds=S arena_used=U arena_allocated=A rejected=R
+//   ours files=F bytes=B seconds=S wall=W arena_used=U arena_allocated=A rejected=R
+// seconds is the process's CPU time, so other load on a shared machine does
+// not skew the comparison; wall is the elapsed time of the same round.
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +20,16 @@
 #include "golang/source/arena.h"
 #include "golang/source/position_table.h"
 #include "golang/syntax/parser.h"
+
+namespace {
+
+double cpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   int rounds = 3;
@@ -47,25 +61,30 @@ int main(int argc, char** argv) {
     totalBytes += buffers.back()->size();
   }
 
-  double bestSeconds = 0;
+  double bestSeconds = 0, bestWall = 0;
   std::size_t arenaUsed = 0, arenaAllocated = 0, rejected = 0;
   std::vector<golang::syntax::SyntaxError> errors;
   for (int round = 0; round < rounds; ++round) {
     golang::source::Arena arena(1 << 20);
     std::size_t roundRejected = 0;
     auto start = std::chrono::steady_clock::now();
+    double cpuStart = cpuSeconds();
     for (const golang::source::FileBuffer* buffer : buffers) {
       errors.clear();
       golang::syntax::parseFile(arena, *buffer, golang::syntax::ParseMode::Full, &errors);
       if (!errors.empty()) ++roundRejected;
     }
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (round == 0 || seconds < bestSeconds) bestSeconds = seconds;
+    double seconds = cpuSeconds() - cpuStart;
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (round == 0 || seconds < bestSeconds) {
+      bestSeconds = seconds;
+      bestWall = wall;
+    }
     arenaUsed = arena.bytesUsed();
     arenaAllocated = arena.bytesAllocated();
     rejected = roundRejected;
   }
-  std::printf("ours files=%zu bytes=%zu seconds=%.6f arena_used=%zu arena_allocated=%zu rejected=%zu\n",
-              buffers.size(), totalBytes, bestSeconds, arenaUsed, arenaAllocated, rejected);
+  std::printf("ours files=%zu bytes=%zu seconds=%.6f wall=%.6f arena_used=%zu arena_allocated=%zu rejected=%zu\n",
+              buffers.size(), totalBytes, bestSeconds, bestWall, arenaUsed, arenaAllocated, rejected);
   return 0;
 }

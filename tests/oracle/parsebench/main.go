@@ -3,7 +3,11 @@
 // memory, then parses them all on one thread (GOMAXPROCS=1) several times,
 // keeping each round's trees alive, and prints the best round as one line:
 //
-//	goparser files=F bytes=B seconds=S rejected=R
+//	goparser files=F bytes=B seconds=S wall=W rejected=R
+//
+// seconds is the process's CPU time (garbage collection included), so other
+// load on a shared machine does not skew the comparison; wall is the elapsed
+// time of the same round.
 package main
 
 import (
@@ -15,8 +19,17 @@ import (
 	"go/token"
 	"os"
 	"runtime"
+	"syscall"
 	"time"
 )
+
+func cpuTime() time.Duration {
+	var usage syscall.Rusage
+	if err := syscall.Getrusage(syscall.RUSAGE_SELF, &usage); err != nil {
+		return 0
+	}
+	return time.Duration(usage.Utime.Nano() + usage.Stime.Nano())
+}
 
 func main() {
 	rounds := flag.Int("rounds", 3, "parse every file this many times; the best round counts")
@@ -46,14 +59,14 @@ func main() {
 		total += len(src)
 	}
 
-	best := time.Duration(0)
+	best, bestWall := time.Duration(0), time.Duration(0)
 	rejected := 0
 	for round := 0; round < max(*rounds, 1); round++ {
 		runtime.GC()
 		fset := token.NewFileSet()
 		trees := make([]*ast.File, 0, len(sources))
 		rejected = 0
-		start := time.Now()
+		start, cpuStart := time.Now(), cpuTime()
 		for i, src := range sources {
 			f, err := parser.ParseFile(fset, names[i], src, parser.SkipObjectResolution)
 			if err != nil {
@@ -61,11 +74,12 @@ func main() {
 			}
 			trees = append(trees, f)
 		}
-		elapsed := time.Since(start)
+		elapsed, wall := cpuTime()-cpuStart, time.Since(start)
 		runtime.KeepAlive(trees)
 		if round == 0 || elapsed < best {
-			best = elapsed
+			best, bestWall = elapsed, wall
 		}
 	}
-	fmt.Printf("goparser files=%d bytes=%d seconds=%.6f rejected=%d\n", len(sources), total, best.Seconds(), rejected)
+	fmt.Printf("goparser files=%d bytes=%d seconds=%.6f wall=%.6f rejected=%d\n",
+		len(sources), total, best.Seconds(), bestWall.Seconds(), rejected)
 }
