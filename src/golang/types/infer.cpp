@@ -61,10 +61,11 @@ class IsParameterized {
         TypeSet* ts = typeSet(as<Interface>(t));
         for (Func* m : ts->methods)
           if ((*this)(m->type())) return true;
+        // Terms count only when every one of them is parameterized.
         if (!ts->hasTerms()) return false;
         for (const Term& term : ts->terms)
-          if ((*this)(term.type)) return true;
-        return false;
+          if (!(*this)(term.type)) return false;
+        return true;
       }
       case TypeKind::Named:
         for (Type* a : as<Named>(t)->typeArgs)
