@@ -1,5 +1,7 @@
 #include "golang/modfile/lexer.h"
 
+#include <climits>
+
 #include "golang/modfile/go_text.h"
 
 namespace golang::modfile::syntax {
@@ -45,19 +47,21 @@ char32_t Lexer::peekRune() const {
   return text::decodeRune(content_.substr(position_.offset)).rune;
 }
 
+// Line and column stop growing at INT_MAX rather than overflow on absurd inputs.
 char32_t Lexer::readRune() {
+  if (atEnd()) return 0;
   const auto byte = static_cast<unsigned char>(content_[position_.offset]);
   if (byte < 0x80 && byte != '\n') {
     ++position_.offset;
-    ++position_.column;
+    if (position_.column < INT_MAX) ++position_.column;
     return byte;
   }
   const text::DecodedRune decoded = text::decodeRune(content_.substr(position_.offset));
   position_.offset += decoded.size;
   if (decoded.rune == U'\n') {
-    ++position_.line;
+    if (position_.line < INT_MAX) ++position_.line;
     position_.column = 1;
-  } else {
+  } else if (position_.column < INT_MAX) {
     ++position_.column;
   }
   return decoded.rune;
