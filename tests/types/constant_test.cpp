@@ -186,6 +186,23 @@ TEST(ConstantLimits, HugeShiftsAndProductsAreRefusedNotComputed) {
   EXPECT_EQ(unaryOp(Token::XOR, makeInt64(1), 1u << 30).error, OpError::Overflow);
 }
 
+TEST(ConstantLimits, DoublingStringsStopAtTheLimit) {
+  // const a = "xx"; b = a + a; c = b + b; ... would need 2^64 bytes.
+  Value s = makeString("xx");
+  int doublings = 0;
+  for (; doublings < 64; ++doublings) {
+    OpResult r = binaryOp(s, Token::ADD, s);
+    if (!r.ok()) {
+      EXPECT_EQ(r.error, OpError::Overflow);
+      break;
+    }
+    s = r.value;
+  }
+  EXPECT_LT(doublings, 64);
+  EXPECT_LE(stringLen(s), kMaxStringBytes);
+  EXPECT_EQ(s.string(), "\"" + std::string(68, 'x') + "...");  // without building the string
+}
+
 TEST(ConstantLimits, ExtremeExponentsInLiterals) {
   struct Case {
     Token tok;

@@ -36,6 +36,23 @@ const std::string& StringRep::str() const {
   return flat;
 }
 
+std::string StringRep::prefix(std::size_t n) const {
+  if (left == nullptr) return flat.substr(0, n);
+  std::string out;
+  std::vector<const StringRep*> stack{right.get(), left.get()};
+  while (!stack.empty() && out.size() < n) {
+    const StringRep* node = stack.back();
+    stack.pop_back();
+    if (node->left != nullptr) {
+      stack.push_back(node->right.get());
+      stack.push_back(node->left.get());
+    } else {
+      out.append(node->flat, 0, n - out.size());
+    }
+  }
+  return out;
+}
+
 StringRep::~StringRep() {
   // Release deep concatenation chains without recursing once per link.
   std::vector<std::shared_ptr<const StringRep>> pending;

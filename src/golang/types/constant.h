@@ -61,9 +61,15 @@ inline constexpr std::uint64_t kShiftBound = 1023 - 1 + 52;
 // kUntypedIntBits is the largest bit length of an untyped integer constant;
 // the checker reports "constant overflow" beyond it.
 inline constexpr int kUntypedIntBits = 512;
-// kMaxIntBits bounds every integer this package computes, so no input can
-// make it allocate without limit; results beyond it are OpError::Overflow.
+// kMaxLiteralLength is the longest numeric literal the checker evaluates;
+// longer ones are "excessively long constant" errors there.
+inline constexpr std::size_t kMaxLiteralLength = 10000;
+// kMaxIntBits and kMaxStringBytes bound every integer and every concatenated
+// string this package computes, so no input can make it allocate without
+// limit (const b = a + a, c = b + b, ... doubles); results beyond them are
+// OpError::Overflow.
 inline constexpr std::int64_t kMaxIntBits = std::int64_t{1} << 20;
+inline constexpr std::size_t kMaxStringBytes = std::size_t{1} << 27;
 
 // ---- Factories ---------------------------------------------------------------
 
@@ -118,7 +124,7 @@ enum class OpError : std::uint8_t {
   None,
   DivisionByZero,
   Invalid,   // operator not defined for the operands' kinds
-  Overflow,  // result beyond this package's range (float exponents, kMaxIntBits)
+  Overflow,  // result beyond this package's range (float exponents, kMaxIntBits, kMaxStringBytes)
 };
 
 struct OpResult {

@@ -83,17 +83,25 @@ std::string quote(std::string_view s) {
   return out;
 }
 
-// shortQuote is quote cut to 72 characters, ending in "...".
-std::string shortQuote(std::string_view s) {
-  constexpr std::size_t kMaxLen = 72;
-  std::string q = quote(s);
+constexpr std::size_t kMaxQuoted = 72;
+// Every character gives at least one quoted character, so the first
+// kMaxQuoted+1 characters (at most 4 bytes each) decide the short form.
+constexpr std::size_t kShortPrefixBytes = 4 * (kMaxQuoted + 1);
+
+// shortQuote is quote cut to 72 characters, ending in "..."; s may be a
+// prefix of a string of total bytes.
+std::string shortQuote(std::string_view s, std::size_t total) {
+  constexpr std::size_t kMaxLen = kMaxQuoted;
+  std::size_t prefix = 0;
+  for (std::size_t n = 0; n <= kMaxLen && prefix < s.size(); ++n) prefix += decodeRune(s, prefix).size;
+  std::string q = quote(s.substr(0, prefix));
   std::size_t runes = 0;
   std::size_t cut = q.size();
   for (std::size_t i = 0; i < q.size(); i += decodeRune(q, i).size) {
     if (runes == kMaxLen - 3) cut = i;
     ++runes;
   }
-  if (runes > kMaxLen) return q.substr(0, cut) + "...";
+  if (runes > kMaxLen || prefix < total) return q.substr(0, cut) + "...";
   return q;
 }
 
@@ -203,8 +211,10 @@ std::string Value::string() const {
   switch (kind_) {
     case Kind::Bool:
       return small_ != 0 ? "true" : "false";
-    case Kind::String:
-      return shortQuote(stringVal(*this));
+    case Kind::String: {
+      const StringRep* s = asString(*this);
+      return shortQuote(s->prefix(kShortPrefixBytes), s->length);
+    }
     default:
       return "unknown";
   }

@@ -231,6 +231,7 @@ OpResult binaryOp(const Value& x, Token op, const Value& y) {
     if (op != Token::ADD) return failure(OpError::Invalid);
     if (stringLen(x) == 0) return success(y);
     if (stringLen(y) == 0) return success(x);
+    if (stringLen(x) + stringLen(y) > kMaxStringBytes) return failure(OpError::Overflow);
     auto l = std::static_pointer_cast<const StringRep>(ValueAccess::repPtr(x));
     auto r = std::static_pointer_cast<const StringRep>(ValueAccess::repPtr(y));
     return success(ValueAccess::make(Kind::String, 0, std::make_shared<const StringRep>(l, r)));

@@ -64,6 +64,8 @@ struct StringRep : Rep {
   StringRep& operator=(const StringRep&) = delete;
 
   const std::string& str() const;
+  // prefix is the first n bytes (or all), without joining the whole string.
+  std::string prefix(std::size_t n) const;
 
   std::size_t length;
   mutable std::string flat;
