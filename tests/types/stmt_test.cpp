@@ -212,6 +212,8 @@ end:
   Occurrence outer = nth("outer", 0);
   ASSERT_TRUE(outer.isDef);
   EXPECT_EQ(outer.obj->kind, ObjectKind::Label);
+  ASSERT_NE(outer.obj->parent, nullptr);  // the body's label scope, as in go/types
+  EXPECT_EQ(outer.obj->parent->comment, "label");
   EXPECT_EQ(nth("outer", 1).obj, outer.obj);
   EXPECT_EQ(nth("outer", 2).obj, outer.obj);
   // A forward goto is resolved when its label turns up.

@@ -38,24 +38,25 @@ struct Block {
 
 class LabelChecker {
  public:
-  explicit LabelChecker(Checker& check) : check_(check) {}
+  // Labels live in a scope of their own, apart from the body's blocks.
+  LabelChecker(Checker& check, syntax::BlockStmt* body)
+      : check_(check), all_(check.newScope(nullptr, syntax::nodePos(body), syntax::nodeEnd(body), "label")) {}
 
   void run(syntax::BlockStmt* body) {
     std::vector<syntax::BranchStmt*> fwdJumps = blockBranches(nullptr, nullptr, body->List);
     // Forward jumps left over found no label: it is undeclared, or inside a block.
     for (syntax::BranchStmt* jmp : fwdJumps) {
       std::string_view name = jmp->Label->Name;
-      auto it = all_.find(name);
-      if (it != all_.end()) {
-        it->second->used = true;  // one error is enough
+      if (auto* lbl = as<Label>(all_->lookup(name))) {
+        lbl->used = true;  // one error is enough
         check_.errorf(jmp->Label->NamePos, "goto ", name, " jumps into block");
       } else {
         check_.errorf(jmp->Label->NamePos, "label ", name, " not declared");
       }
     }
     std::vector<Label*> unused;
-    for (auto& [name, lbl] : all_)
-      if (!lbl->used) unused.push_back(lbl);
+    for (Object* obj : all_->objects())
+      if (auto* lbl = as<Label>(obj); lbl != nullptr && !lbl->used) unused.push_back(lbl);
     std::sort(unused.begin(), unused.end(), [](const Label* a, const Label* b) { return a->pos < b->pos; });
     for (Label* lbl : unused) check_.softErrorf(lbl->pos, "label ", lbl->name, " declared and not used");
   }
@@ -94,8 +95,7 @@ class LabelChecker {
   void declareLabel(ListState& st, syntax::LabeledStmt* s) {
     std::string_view name = s->Label->Name;
     Label* lbl = check_.newLabel(s->Label->NamePos, name);
-    auto [it, inserted] = all_.emplace(name, lbl);
-    if (!inserted) {
+    if (all_->insert(lbl) != nullptr) {
       check_.softErrorf(lbl->pos, "label ", name, " already declared");
     } else {
       st.block.labels.emplace(name, s);
@@ -154,10 +154,10 @@ class LabelChecker {
         check_.errorf(syntax::nodePos(s), "branch statement: ", syntax::tokenText(s->Tok), " ", name);
         return;
     }
-    auto it = all_.find(name);
-    if (it == all_.end()) return;
-    it->second->used = true;
-    check_.recordUse(s->Label, it->second);
+    auto* lbl = as<Label>(all_->lookup(name));
+    if (lbl == nullptr) return;
+    lbl->used = true;
+    check_.recordUse(s->Label, lbl);
   }
 
   void stmtBranches(ListState& st, syntax::LabeledStmt* lstmt, syntax::Stmt* s) {
@@ -201,14 +201,14 @@ class LabelChecker {
   }
 
   Checker& check_;
-  std::unordered_map<std::string_view, Label*> all_;  // every label of the body
+  Scope* all_;  // every label of the body
 };
 
 }  // namespace
 
 void Checker::labels(syntax::BlockStmt* body) {
   if (body == nullptr) return;
-  LabelChecker(*this).run(body);
+  LabelChecker(*this, body).run(body);
 }
 
 }  // namespace golang::types
