@@ -10,6 +10,8 @@
 // --count of them, are checked with bodies and printed whole, one at a time
 // and flushed, so a crash names its package. --bench checks every root and
 // prints one line of timings and ProgramStats instead.
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -347,18 +349,28 @@ class Dumper {
   source::PositionTable& positions_;
 };
 
+double cpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// runBench checks every root; seconds is CPU time, so other load on a shared
+// machine does not skew the comparison, and wall the elapsed time.
 int runBench(const load::PackageGraph& graph) {
   auto start = std::chrono::steady_clock::now();
+  double cpuStart = cpuSeconds();
   source::PositionTable positions;
   types::Program program(graph, positions);
   std::size_t files = 0;
   for (types::CheckedPackage* cp : program.checkAll()) files += cp->files.size();
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  double seconds = cpuSeconds() - cpuStart;
+  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const types::ProgramStats& s = program.stats();
   std::printf(
-      "ours: packages=%zu matched=%zu files=%zu seconds=%.3f files_parsed=%zu dependency_files_parsed=%zu "
+      "ours: packages=%zu matched=%zu files=%zu seconds=%.3f wall=%.3f files_parsed=%zu dependency_files_parsed=%zu "
       "packages_loaded=%zu declarations_resolved=%zu declarations_collected=%zu\n",
-      graph.all.size(), graph.roots.size(), files, seconds, s.filesParsed, s.dependencyFilesParsed,
+      graph.all.size(), graph.roots.size(), files, seconds, wall, s.filesParsed, s.dependencyFilesParsed,
       s.packagesLoaded, s.declarationsResolved, s.declarationsCollected);
   return 0;
 }

@@ -13,8 +13,9 @@
 // (dependency) order; matched packages (not DepOnly) with their bodies and
 // Info, dependencies with bodies ignored. -from and -count pick a window of
 // the matched packages to print. With -bench nothing is printed but one line
-// of timings (parsing and checking of everything listed, one thread) and the
-// size of the dependency closure (files, package-level declarations).
+// of timings (CPU time of parsing and checking everything listed, one
+// thread, with the elapsed time beside it) and the size of the dependency
+// closure (files, package-level declarations).
 //
 // Output format: see dump.go.
 //go:debug gotypesalias=1
@@ -36,6 +37,7 @@ import (
 	"path/filepath"
 	"runtime"
 	"strings"
+	"syscall"
 	"time"
 )
 
@@ -210,6 +212,7 @@ func runBench(packages []*listedPackage) {
 	checked := map[string]*types.Package{}
 	fset := token.NewFileSet()
 	var parseTime, checkTime time.Duration
+	wallStart := time.Now()
 	files, matched, depFiles, depDecls := 0, 0, 0, 0
 	for _, lp := range packages {
 		if lp.ImportPath == "unsafe" {
@@ -219,7 +222,7 @@ func runBench(packages []*listedPackage) {
 		if !lp.DepOnly {
 			matched++
 		}
-		start := time.Now()
+		start := cpuTime()
 		var parsed []*ast.File
 		for _, name := range lp.CompiledGoFiles {
 			path := name
@@ -233,8 +236,8 @@ func runBench(packages []*listedPackage) {
 			}
 		}
 		files += len(parsed)
-		parsedAt := time.Now()
-		parseTime += parsedAt.Sub(start)
+		parsedAt := cpuTime()
+		parseTime += parsedAt - start
 		conf := types.Config{
 			Importer:         importerFor(lp, checked),
 			IgnoreFuncBodies: lp.DepOnly,
@@ -249,7 +252,7 @@ func runBench(packages []*listedPackage) {
 			info = newInfo()
 		}
 		pkg, _ := conf.Check(lp.ImportPath, fset, parsed, info)
-		checkTime += time.Since(parsedAt)
+		checkTime += cpuTime() - parsedAt
 		checked[lp.ImportPath] = pkg
 		if lp.DepOnly {
 			depFiles += len(parsed)
@@ -257,9 +260,19 @@ func runBench(packages []*listedPackage) {
 		}
 	}
 	fmt.Printf("go/types: packages=%d matched=%d files=%d parse_seconds=%.3f check_seconds=%.3f seconds=%.3f "+
-		"dependency_files=%d dependency_declarations=%d\n",
+		"wall=%.3f dependency_files=%d dependency_declarations=%d\n",
 		len(packages), matched, files, parseTime.Seconds(), checkTime.Seconds(), (parseTime + checkTime).Seconds(),
-		depFiles, depDecls)
+		time.Since(wallStart).Seconds(), depFiles, depDecls)
+}
+
+// cpuTime is the process's CPU time (garbage collection included), so that
+// other load on a shared machine does not skew the comparison.
+func cpuTime() time.Duration {
+	var usage syscall.Rusage
+	if err := syscall.Getrusage(syscall.RUSAGE_SELF, &usage); err != nil {
+		return 0
+	}
+	return time.Duration(usage.Utime.Nano() + usage.Stime.Nano())
 }
 
 // bufferedOut collects one package's dump so that a package is printed whole.
