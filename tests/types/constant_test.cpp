@@ -159,6 +159,13 @@ TEST(ConstantOps, UnknownOperandsGiveUnknownWithoutError) {
   EXPECT_EQ(sign(Value()), 1);  // never taken for a zero divisor
 }
 
+TEST(ConstantOps, IntegerDivisionOfIntegralFloats) {
+  OpResult r = binaryOp(makeFromLiteral("4.0", Token::FLOAT), Token::QUO_ASSIGN, makeFromLiteral("1e1", Token::FLOAT));
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r.value.kind(), Kind::Int);
+  EXPECT_EQ(r.value.exactString(), "0");
+}
+
 TEST(ConstantOps, MostNegativeInt64DividedByMinusOneIsExact) {
   // go/constant wraps this to -9223372036854775808.
   OpResult r = binaryOp(makeInt64(std::numeric_limits<std::int64_t>::min()), Token::QUO_ASSIGN, makeInt64(-1));

@@ -240,7 +240,12 @@ OpResult binaryOp(const Value& x, Token op, const Value& y) {
 
   Order ox = order(x), oy = order(y);
   Order o = ox > oy ? ox : oy;
-  if (op == Token::QUO_ASSIGN && o > Order::BigInt) return failure(OpError::Invalid);
+  if (op == Token::QUO_ASSIGN && o > Order::BigInt) {
+    // Integer division of integral floats (4.0 / 2 in an integer context).
+    Value xi = toInt(x), yi = toInt(y);
+    if (xi.kind() != Kind::Int || yi.kind() != Kind::Int) return failure(OpError::Invalid);
+    return binaryOp(xi, op, yi);
+  }
   switch (o) {
     case Order::SmallInt: {
       bool overflowed = false;
