@@ -160,15 +160,6 @@ MaybeFloat bigFloatFromRat(const mpq_class& x) {
   return roundBigFloat(std::move(q.q), q.e, q.sticky);
 }
 
-BigFloat bigFloatFromDouble(double x) {
-  if (x == 0) return BigFloat{};
-  int e = 0;
-  double m = std::frexp(x, &e);
-  mpz_class mant(std::ldexp(m, 53));  // exact: 53 significant bits
-  // Cannot overflow or underflow: doubles sit well inside the range.
-  return *roundBigFloat(std::move(mant), static_cast<std::int64_t>(e) - 53, false);
-}
-
 MaybeFloat add(const BigFloat& x, const BigFloat& y) {
   if (y.sign() == 0) return x;
   if (x.sign() == 0) return y;
@@ -216,18 +207,6 @@ int cmp(const BigFloat& x, const BigFloat& y) {
   mpz_class b = shiftLeft(y.mant, y.exp - e);
   int c = mpz_cmp(a.get_mpz_t(), b.get_mpz_t());
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
-}
-
-mpq_class toRat(const BigFloat& x) {
-  mpq_class r;
-  if (x.exp >= 0) {
-    r = mpq_class(shiftLeft(x.mant, x.exp));
-  } else {
-    mpz_class den = shiftLeft(mpz_class(1), -x.exp);
-    r = mpq_class(x.mant, den);
-    r.canonicalize();
-  }
-  return r;
 }
 
 mpz_class toIntExact(const BigFloat& x) { return shiftLeft(x.mant, std::max<std::int64_t>(x.exp, 0)); }

@@ -40,7 +40,6 @@ MaybeFloat roundBigFloat(mpz_class m, std::int64_t e, bool sticky);
 
 MaybeFloat bigFloatFromInt(const mpz_class& x);
 MaybeFloat bigFloatFromRat(const mpq_class& x);
-BigFloat bigFloatFromDouble(double x);  // x finite
 
 MaybeFloat add(const BigFloat& x, const BigFloat& y);
 MaybeFloat sub(const BigFloat& x, const BigFloat& y);
@@ -53,8 +52,6 @@ int cmp(const BigFloat& x, const BigFloat& y);
 // nullopt on overflow, and on underflow with underflow set.
 MaybeFloat scaleByPow10(const mpz_class& m, std::int64_t decExp, bool& underflow);
 
-// toRat is exact; only for moderate exponents (|mantExp()| < 1<<20).
-mpq_class toRat(const BigFloat& x);
 // toInt is the integer value if x is integral; exponent must be moderate.
 mpz_class toIntExact(const BigFloat& x);
 // roundToPrecision rounds to fewer bits toward zero or away from zero.
