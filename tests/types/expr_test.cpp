@@ -93,6 +93,9 @@ func two() (int, string)          { return 1, "" }
 func Map[T, U any](xs []T, f func(T) U) []U { return nil }
 func Zero[T any]() T              { var z T; return z }
 func variadic(prefix string, xs ...int) bool { return len(xs) > 0 }
+func Apply[T, U any](x T, f func(T) U) U     { return f(x) }
+func Ident[V any](v V) V                     { return v }
+func Pick[T any](a, b T) T                   { return a }
 
 func f(c Celsius, ch chan int, m map[string][]byte, arr [4]uint8, ptr *[3]rune, iface any) {
 	v01 := 1 + 2.5
@@ -145,12 +148,15 @@ func f(c Celsius, ch chan int, m map[string][]byte, arr [4]uint8, ptr *[3]rune, 
 	v51 := 1.0 << 2
 	v52 := iface == nil
 	v53 := recover()
+	v54 := Apply(1, Ident)
+	var v55 func(string) string = Ident
+	v56 := Pick(1, 2.5)
 	_, _, _, _, _, _, _, _, _, _ = v01, v02, v03, v04, v05, v06, v07, v08, v09, v10
 	_, _, _, _, _, _, _, _, _, _ = v11, v12, v13, v14, v15, v16, v17, v18, v19, v20
 	_, _, _, _, _, _, _, _, _, _ = v21, v22, v23, v24, v25, v26, v27, v28, v29, v30
 	_, _, _, _, _, _, _, _, _, _ = v31, v32, v33, v34, v35, v36, v37, v38, v39, v40
 	_, _, _, _, _, _, _, _, _, _ = v41, v42, v43, v44, v45, v46, v47, v48, v49, v50
-	_, _, _ = v51, v52, v53
+	_, _, _, _, _, _ = v51, v52, v53, v54, v55, v56
 }
 )");
   ASSERT_NE(p, nullptr);
@@ -213,6 +219,10 @@ func f(c Celsius, ch chan int, m map[string][]byte, arr [4]uint8, ptr *[3]rune, 
       {"v51", "int"},
       {"v52", "bool"},
       {"v53", "interface{}"},
+      // Generic functions as arguments and assigned to typed variables are inferred too.
+      {"v54", "int"},
+      {"v55", "func(string) string"},
+      {"v56", "float64"},
   };
   for (const Case& c : cases) EXPECT_EQ(typeOf(def(p, c.name)), c.type) << c.name;
 }

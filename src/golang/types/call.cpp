@@ -62,7 +62,8 @@ Signature* Checker::instantiateSignature(Pos pos, syntax::Expr* expr, Signature*
     later([this, pos, tparams, args]() {
       SubstMap smap{tparams, std::span<Type* const>(args.data(), args.size())};
       for (std::size_t i = 0; i < tparams.size() && i < args.size(); ++i) {
-        Type* bound = subst(*state.instances, tparams[i]->bound, smap);
+        // The constraint as an interface: a bare bound like *T is implicit interface{*T}.
+        Type* bound = subst(*state.instances, underlying(tparams[i]), smap);
         if (!implements(args[i], bound, true)) {
           softErrorf(pos, args[i], " does not satisfy ", tparams[i]->bound);
           return;
@@ -116,7 +117,11 @@ std::vector<Type*> Checker::funcInst(Target* T, Pos pos, Operand& x, syntax::Exp
       args.push_back(std::move(target));
       reverse = true;
     }
-    std::vector<Type*> inferred = this->infer(pos, sig->typeParams, targs, params, args, reverse);
+    // Fresh type parameters keep a recursive call apart from the function's own.
+    auto [tparams, renamed] = renameTParams(sig->typeParams, params);
+    auto* renamedParams = as<Tuple>(renamed);
+    std::vector<Type*> inferred =
+        this->infer(pos, tparams, targs, renamedParams != nullptr ? renamedParams : params, args, reverse);
     if (inferred.empty()) {
       x.mode = OperandMode::Invalid;
       return {};
@@ -228,16 +233,30 @@ Signature* argumentsImpl(Checker& check, syntax::CallExpr* call, Signature* sig,
     return rsig;
   }
 
-  // Type parameters to infer: the callee's, then those of generic function arguments.
+  // Type parameters to infer: the callee's, then those of generic function
+  // arguments, all renamed so that a recursive call does not confuse them
+  // with the enclosing function's own.
   std::size_t n = sig->typeParams.size();
-  std::vector<TypeParam*> tparams(sig->typeParams.begin(), sig->typeParams.end());
+  std::vector<TypeParam*> tparams;
+  if (n > 0) {
+    auto [renamed, renamedParams] = check.renameTParams(sig->typeParams, sigParams);
+    tparams = std::move(renamed);
+    if (auto* t = as<Tuple>(renamedParams)) sigParams = t;
+  }
   std::vector<Type*> targs(explicitTargs.begin(), explicitTargs.end());
   if (n > 0) targs.resize(n, nullptr);
   std::vector<std::size_t> genericArgs;
   for (std::size_t i = 0; i < args.size(); ++i) {
     auto* asig = as<Signature>(args[i].type);
     if (asig == nullptr || asig->typeParams.empty() || args[i].invalid()) continue;
-    tparams.insert(tparams.end(), asig->typeParams.begin(), asig->typeParams.end());
+    auto [atparams, renamedSig] = check.renameTParams(asig->typeParams, asig);
+    auto* rs = as<Signature>(renamedSig);
+    if (rs == nullptr) continue;
+    // A new signature object: the argument gets its own type identity.
+    Signature* copy = check.make<Signature>(*rs);
+    copy->typeParams = check.copySpan(atparams);
+    args[i].type = copy;
+    tparams.insert(tparams.end(), atparams.begin(), atparams.end());
     if (partial != nullptr && i < partial->size())
       targs.insert(targs.end(), (*partial)[i].begin(), (*partial)[i].end());
     targs.resize(tparams.size(), nullptr);
@@ -246,7 +265,7 @@ Signature* argumentsImpl(Checker& check, syntax::CallExpr* call, Signature* sig,
 
   if (!tparams.empty()) {
     std::vector<Type*> inferred =
-        check.infer(call->Lparen != NoPos ? syntax::nodePos(call) : NoPos, tparams, targs, sigParams, args, false);
+        check.infer(syntax::nodePos(call), tparams, targs, sigParams, args, false, call->Fun);
     if (inferred.empty()) return rsig;
     if (n > 0) {
       std::span<Type*> calleeTargs = check.copySpan(std::vector<Type*>(inferred.begin(), inferred.begin() + n));
