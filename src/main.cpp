@@ -10,12 +10,18 @@
 
 namespace {
 
+// fail prints the one error line. Messages that span lines (the go.mod
+// reader lists one error per line, as the toolchain does) are joined with "; ".
 int fail(std::string_view message) {
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.remove_suffix(1);
   std::string line = "Error: ";
-  line.append(message);
-  // A message never spans lines: the output is one line.
-  for (char& c : line) {
-    if (c == '\n' || c == '\r') c = ' ';
+  for (char c : message) {
+    if (c == '\r') continue;
+    if (c == '\n') {
+      line.append("; ");
+    } else {
+      line.push_back(c);
+    }
   }
   line.push_back('\n');
   std::fwrite(line.data(), 1, line.size(), stdout);

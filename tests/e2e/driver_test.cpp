@@ -125,6 +125,9 @@ TEST(Driver, RejectedModuleFiles) {
       {"module example.com/m\n\nrequire example.com/x 1.2.3\n",
        "error parsing go.mod: go.mod:3: require example.com/x: version \"1.2.3\" invalid: must be of "
        "the form v1.2.3"},
+      {"module example.com/m\nfrobnicate x\nrequire example.com/x 1.2.3\n",
+       "error parsing go.mod: go.mod:2: unknown directive: frobnicate; go.mod:3: require "
+       "example.com/x: version \"1.2.3\" invalid: must be of the form v1.2.3"},
       {"go 1.22\n", "go.mod file does not contain module declaration"},
       {"", "go.mod file does not contain module declaration"},
   };
