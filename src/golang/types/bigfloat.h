@@ -34,7 +34,7 @@ struct BigFloat {
 
 using MaybeFloat = std::optional<BigFloat>;
 
-// round makes m * 2^e (with sticky: nonzero bits were dropped below m) a
+// roundBigFloat makes m * 2^e (with sticky: nonzero bits were dropped below m) a
 // BigFloat. A caller passing sticky must give m at least kPrecision+2 bits.
 MaybeFloat roundBigFloat(mpz_class m, std::int64_t e, bool sticky);
 

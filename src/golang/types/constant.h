@@ -29,7 +29,9 @@ enum class Kind : std::uint8_t { Unknown, Bool, String, Int, Float, Complex };
 
 // Value is an immutable constant value with value semantics; copying is cheap.
 // Bools and integers that fit an int64 are held inline; everything else in a
-// shared representation that belongs to the constant*.cpp files.
+// shared representation that belongs to the constant*.cpp files. Reading a
+// concatenated string joins it in place, so values are for one thread (the
+// checker's).
 class Value {
  public:
   struct Rep;
