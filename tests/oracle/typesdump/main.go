@@ -15,7 +15,7 @@
 // the matched packages to print. With -bench nothing is printed but one line
 // of timings (CPU time of parsing and checking everything listed, one
 // thread, with the elapsed time beside it) and the size of the dependency
-// closure (files, package-level declarations).
+// closure (files; package-level declarations, methods included).
 //
 // Output format: see dump.go.
 //go:debug gotypesalias=1
@@ -215,12 +215,12 @@ func runBench(packages []*listedPackage) {
 	wallStart := time.Now()
 	files, matched, depFiles, depDecls := 0, 0, 0, 0
 	for _, lp := range packages {
+		if !lp.DepOnly {
+			matched++
+		}
 		if lp.ImportPath == "unsafe" {
 			checked["unsafe"] = types.Unsafe
 			continue
-		}
-		if !lp.DepOnly {
-			matched++
 		}
 		start := cpuTime()
 		var parsed []*ast.File
@@ -256,13 +256,27 @@ func runBench(packages []*listedPackage) {
 		checked[lp.ImportPath] = pkg
 		if lp.DepOnly {
 			depFiles += len(parsed)
-			depDecls += pkg.Scope().Len()
+			depDecls += packageDeclarations(pkg)
 		}
 	}
 	fmt.Printf("go/types: packages=%d matched=%d files=%d parse_seconds=%.3f check_seconds=%.3f seconds=%.3f "+
 		"wall=%.3f dependency_files=%d dependency_declarations=%d\n",
 		len(packages), matched, files, parseTime.Seconds(), checkTime.Seconds(), (parseTime + checkTime).Seconds(),
 		time.Since(wallStart).Seconds(), depFiles, depDecls)
+}
+
+// packageDeclarations counts a package's package-level objects and the
+// methods declared on its types.
+func packageDeclarations(pkg *types.Package) int {
+	n := pkg.Scope().Len()
+	for _, name := range pkg.Scope().Names() {
+		if tn, ok := pkg.Scope().Lookup(name).(*types.TypeName); ok && !tn.IsAlias() {
+			if named, ok := tn.Type().(*types.Named); ok {
+				n += named.NumMethods()
+			}
+		}
+	}
+	return n
 }
 
 // cpuTime is the process's CPU time (garbage collection included), so that
