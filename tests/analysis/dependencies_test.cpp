@@ -96,8 +96,20 @@ TEST(Dependencies, CallsAndReferencesToFunctions) {
       {"instantiate", {{"USES", "f", at(c, "f[int](1)")}, {"USES", "plain", at(c, "(plain)(2)")}}},
       // A method of a generic instance resolves to the generic method.
       {"pushAll", {{"USES", "List", at(c, "func pushAll")}, {"CALL", "Push", at(c, "func pushAll")}}},
+      // Inside a generic method the receiver's fields are copies made for
+      // its own type parameters, which have no element: no WRITE items.
+      {"Push", {{"USES", "List", at(c, ") Push(")}}},
       {"handler", {{"CALL", "notify", at(c, "var handler")}}},
       {"fire", {{"CALL", "onEvent", at(c, "onEvent(1)")}}},
+      // A field of an outside struct is written only once its struct has an
+      // element: reading Min makes Point, so the first X is read, the second written.
+      {"rect",
+       {{"USES", "image.Rectangle", at(c, "func rect")},
+        {"CALL", "image.Rect", at(c, "image.Rect(")},
+        {"READ", "image.Rectangle.Min", at(c, "r.Min.X = 5")},
+        {"READ", "image.Point.X", at(c, "r.Min.X = 5")},
+        {"WRITE", "image.Point.X", at(c, "r.Min.X = 6")},
+        {"READ", "image.Rectangle.Min", at(c, "r.Min.X = 6")}}},
       // Type parameters and their constraints record nothing.
       {"f", {}},
   });
