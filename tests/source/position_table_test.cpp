@@ -16,7 +16,7 @@ TEST(PositionTable, ResolvesFileLineAndColumnAcrossFiles) {
     int line, column;
   } cases[] = {
       {a->pos(0), "a.go", 1, 1},  {a->pos(9), "a.go", 1, 10},  {a->pos(10), "a.go", 2, 1},
-      {a->pos(11), "a.go", 3, 1}, {a->pos(a->size()), "a.go", 4, 1},  // EOF position
+      {a->pos(11), "a.go", 3, 1}, {a->pos(a->size()), "a.go", 3, 13},  // EOF after a final newline
       {b->pos(0), "b.go", 1, 1},  {c->pos(3), "c.go", 2, 1},
   };
   for (const Case& tc : cases) {

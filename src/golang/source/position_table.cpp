@@ -16,6 +16,9 @@ void FileBuffer::buildLines() const {
     const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
     if (nl == nullptr) break;
     p = static_cast<const char*>(nl) + 1;
+    // As in go/token, a newline that ends the file starts no line: the EOF
+    // position stays on the last line.
+    if (p == end) break;
     lineStarts_.push_back(static_cast<std::uint32_t>(p - data));
   }
 }
