@@ -371,8 +371,7 @@ void Checker::unary(Operand& x, syntax::UnaryExpr* e) {
 Type* Checker::chanElem(Pos pos, Operand& x, bool recv) {
   const char* cause = nullptr;
   Type* cu = nullptr;
-  Type* causeType = nullptr;
-  bool ok = typeSetMembers(x.type, [&](Type* t, Type* u) {
+  bool ok = typeSetMembers(x.type, [&](Type*, Type* u) {
     if (u == nullptr) {
       cause = "no specific channel type";
       return false;
@@ -380,17 +379,14 @@ Type* Checker::chanElem(Pos pos, Operand& x, bool recv) {
     auto* ch = as<Chan>(u);
     if (ch == nullptr) {
       cause = "non-channel";
-      causeType = t;
       return false;
     }
     if (recv && ch->dir == ChanDir::SendOnly) {
       cause = "send-only channel";
-      causeType = t;
       return false;
     }
     if (!recv && ch->dir == ChanDir::RecvOnly) {
       cause = "receive-only channel";
-      causeType = t;
       return false;
     }
     if (cu == nullptr) {
@@ -411,7 +407,6 @@ Type* Checker::chanElem(Pos pos, Operand& x, bool recv) {
     errorf(pos, "invalid operation: cannot receive from ", cause, " ", x.expr);
   else
     errorf(pos, "invalid operation: cannot send to ", cause, " ", x.expr);
-  (void)causeType;
   return nullptr;
 }
 
