@@ -139,6 +139,7 @@ inline constexpr OracleCase kOracleCases[] = {
     {"lit", "STRING", "\"abc", "", "Unknown | unknown | unknown"},
     {"lit", "STRING", "`a`b`", "", "Unknown | unknown | unknown"},
     {"lit", "STRING", "\"\\xf0\\x9f\\x98\"", "", "String | \"\\xf0\\x9f\\x98\" | \"\\xf0\\x9f\\x98\""},
+    {"lit", "STRING", "\"\\u03a2\\u0378\\u00ad\\u0600\\U000F0000\"", "", "String | \"\\u03a2\\u0378\\u00ad\\u0600\\U000f0000\" | \"\\u03a2\\u0378\\u00ad\\u0600\\U000f0000\""},
     {"lit", "STRING", "\"\363\240\200\201\357\273\277\"", "", "String | \"\\U000e0001\\ufeff\" | \"\\U000e0001\\ufeff\""},
     {"bin", "INT:9223372036854775807", "+", "INT:1", "Int | 9223372036854775808 | 9223372036854775808"},
     {"bin", "INT:-9223372036854775808", "-", "INT:1", "Int | -9223372036854775809 | -9223372036854775809"},

@@ -8,8 +8,8 @@
 // give Unknown. Where go/constant would panic (division by zero, an
 // operator the operands do not support) these return an error instead.
 //
-// Owns: its value representations (shared, immutable). Calls: GMP, and the
-// token kinds of golang/syntax/token.h.
+// Owns: its value representations (shared, immutable). Calls: GMP, utf8proc
+// (printable characters), and the token kinds of golang/syntax/token.h.
 #pragma once
 
 #include <cstddef>

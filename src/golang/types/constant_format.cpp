@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <utf8proc.h>
+
 #include "golang/types/constant_rep.h"
 
 namespace golang::types::constant {
@@ -12,25 +14,37 @@ using namespace detail;
 
 namespace {
 
-// isPrint approximates unicode.IsPrint without tables: exact for Latin-1,
-// and it knows the common invisible and unassigned ranges beyond. Only
-// messages depend on it.
+// isPrint is strconv.IsPrint: letters, marks, numbers, punctuation, symbols
+// and the ASCII space (Unicode categories as utf8proc knows them).
 bool isPrint(char32_t r) {
-  if (r <= 0xFF) return (r >= 0x20 && r <= 0x7E) || (r >= 0xA1 && r != 0xAD);
-  struct Range {
-    char32_t lo, hi;
-  };
-  static constexpr Range kHidden[] = {
-      {0x0378, 0x0379}, {0x0600, 0x0605}, {0x061C, 0x061C}, {0x06DD, 0x06DD}, {0x070F, 0x070F},
-      {0x1680, 0x1680}, {0x180E, 0x180E}, {0x2000, 0x200F}, {0x2028, 0x202F}, {0x205F, 0x206F},
-      {0x3000, 0x3000}, {0xD800, 0xF8FF}, {0xFDD0, 0xFDEF}, {0xFEFF, 0xFEFF}, {0xFFF0, 0xFFFB},
-      {0x323B0, 0xE00FF}, {0xE01F0, 0x10FFFF},
-  };
-  if ((r & 0xFFFE) == 0xFFFE) return false;  // noncharacters ending in FFFE/FFFF
-  for (const Range& range : kHidden) {
-    if (r >= range.lo && r <= range.hi) return false;
+  if (r < 0x80) return r >= 0x20 && r < 0x7F;
+  switch (utf8proc_category(static_cast<utf8proc_int32_t>(r))) {
+    case UTF8PROC_CATEGORY_LU:
+    case UTF8PROC_CATEGORY_LL:
+    case UTF8PROC_CATEGORY_LT:
+    case UTF8PROC_CATEGORY_LM:
+    case UTF8PROC_CATEGORY_LO:
+    case UTF8PROC_CATEGORY_MN:
+    case UTF8PROC_CATEGORY_MC:
+    case UTF8PROC_CATEGORY_ME:
+    case UTF8PROC_CATEGORY_ND:
+    case UTF8PROC_CATEGORY_NL:
+    case UTF8PROC_CATEGORY_NO:
+    case UTF8PROC_CATEGORY_PC:
+    case UTF8PROC_CATEGORY_PD:
+    case UTF8PROC_CATEGORY_PS:
+    case UTF8PROC_CATEGORY_PE:
+    case UTF8PROC_CATEGORY_PI:
+    case UTF8PROC_CATEGORY_PF:
+    case UTF8PROC_CATEGORY_PO:
+    case UTF8PROC_CATEGORY_SM:
+    case UTF8PROC_CATEGORY_SC:
+    case UTF8PROC_CATEGORY_SK:
+    case UTF8PROC_CATEGORY_SO:
+      return true;
+    default:
+      return false;
   }
-  return true;
 }
 
 void appendHex(std::string& out, std::uint32_t v, int digits) {
