@@ -49,4 +49,9 @@ LoadResult loadModulePackages(const std::string& moduleDir) {
   return result;
 }
 
+golang::types::ProgramStats loadStats() {
+  FrontEnd& fe = frontEnd();
+  return fe.program != nullptr ? fe.program->stats() : golang::types::ProgramStats{};
+}
+
 }  // namespace parser

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "golang/types/program.h"
 #include "parser/loaded_package.h"
 
 namespace parser {
@@ -23,5 +24,9 @@ struct LoadResult {
 // loadModulePackages loads the packages matched by "./..." in moduleDir.
 // Errors inside packages never fail the load.
 LoadResult loadModulePackages(const std::string& moduleDir);
+
+// loadStats tells how much of the dependency closure the last load parsed
+// and resolved so far (zeros before any load); for benchmarks.
+golang::types::ProgramStats loadStats();
 
 }  // namespace parser

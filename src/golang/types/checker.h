@@ -228,7 +228,8 @@ class Checker final : public Resolver {
   // ---- resolver.cpp: collecting package-level objects ---------------------
 
   // collectObjects declares every package-level object and method, with its
-  // DeclInfo, in the package and file scopes; imports load their packages.
+  // DeclInfo, in the package and file scopes; imports only name their
+  // packages, except dot imports, which load them.
   void collectObjects();
   // directCycles marks type names whose declarations form a cycle of plain
   // names (type A B; type B A) as invalid before anything is checked.

@@ -21,6 +21,9 @@ struct Package {
   std::vector<Package*> imports;
   std::string_view goVersion;  // language version of the package's module ("go1.22"), or empty
   bool fake = false;           // stands in for a package that could not be loaded
+  // A dependency imported but not parsed yet: its scope is empty until
+  // Program::loadImported fills it, the first time something looks into it.
+  bool pending = false;
   Resolver* resolver = nullptr;  // completes declarations on demand (null for unsafe)
   const load::ListedPackage* listed = nullptr;  // the go list record, null for unsafe
 };

@@ -1,6 +1,6 @@
 // Program: loading packages from the go list graph (module packages with
-// bodies, dependencies without and only when imported), one checker per
-// package, and the entry points checkPackage and importPackage.
+// bodies, dependencies without and only when first looked into), one checker
+// per package, and the entry points checkPackage and importPackage.
 #include "golang/types/program.h"
 
 #include <cstdlib>
@@ -79,11 +79,7 @@ Package* makeFakePackage(Program::State& st, std::string_view path) {
   return pkg;
 }
 
-// loadPackage parses a listed package's files (with bodies for module
-// packages) and collects its objects; declarations are checked on demand.
-Package* loadPackage(Program::State& st, const load::ListedPackage& listed, bool withBodies) {
-  if (auto it = st.packages.find(listed.importPath); it != st.packages.end()) return it->second;
-
+Package* newPackage(Program::State& st, const load::ListedPackage& listed) {
   Package* pkg = st.arena.make<Package>();
   pkg->path = listed.importPath;  // the graph outlives the program
   pkg->name = listed.name;
@@ -92,7 +88,14 @@ Package* loadPackage(Program::State& st, const load::ListedPackage& listed, bool
     pkg->goVersion = st.arena.string("go" + listed.module->goVersion);
   pkg->scope = st.arena.make<Scope>(st.universe, NoPos, NoPos, "package");
   st.packages.emplace(pkg->path, pkg);  // before imports are followed
+  return pkg;
+}
 
+// parsePackage parses a package's files (with bodies for module packages)
+// and collects its objects; declarations are checked on demand.
+void parsePackage(Program::State& st, Package* pkg, bool withBodies) {
+  const load::ListedPackage& listed = *pkg->listed;
+  pkg->pending = false;
   CheckedPackage* checked = nullptr;
   if (withBodies) {
     auto cp = std::make_unique<CheckedPackage>();
@@ -129,6 +132,14 @@ Package* loadPackage(Program::State& st, const load::ListedPackage& listed, bool
   check->addFiles(std::move(files));
   check->collectObjects();
   if (!withBodies) st.stats.declarationsCollected += check->objMap.size();
+}
+
+// loadPackage makes and parses a listed package at once: module packages,
+// and dependencies whose name only their files tell.
+Package* loadPackage(Program::State& st, const load::ListedPackage& listed, bool withBodies) {
+  if (auto it = st.packages.find(listed.importPath); it != st.packages.end()) return it->second;
+  Package* pkg = newPackage(st, listed);
+  parsePackage(st, pkg, withBodies);
   return pkg;
 }
 
@@ -143,7 +154,16 @@ Package* Program::importPackage(std::string_view path, const load::ListedPackage
   if (path == "C") return makeFakePackage(st, resolved);
   const load::ListedPackage* listed = graph_.find(resolved);
   if (listed == nullptr || listed->compiledGoFiles.empty()) return makeFakePackage(st, resolved);
-  return loadPackage(st, *listed, !listed->depOnly);
+  if (!listed->depOnly || listed->name.empty()) return loadPackage(st, *listed, !listed->depOnly);
+  // A dependency is named now and parsed when first looked into.
+  Package* pkg = newPackage(st, *listed);
+  pkg->pending = true;
+  return pkg;
+}
+
+void Program::loadImported(Package* pkg) {
+  if (pkg == nullptr || !pkg->pending) return;
+  parsePackage(*state_, pkg, false);
 }
 
 CheckedPackage* Program::checkPackage(const load::ListedPackage& listed) {
@@ -158,6 +178,7 @@ CheckedPackage* Program::checkPackage(const load::ListedPackage& listed) {
     auto cp = std::make_unique<CheckedPackage>();
     cp->listed = &listed;
     cp->pkg = listed.importPath == "unsafe" ? unsafePackage() : st.packages[listed.importPath];
+    loadImported(cp->pkg);
     CheckedPackage* result = cp.get();
     st.checked[&listed] = std::move(cp);
     return result;

@@ -3,9 +3,11 @@
 //
 // The module's packages (the graph's roots) are parsed with their function
 // bodies and checked completely, recording Info. Every other package is
-// loaded lazily: parsed without function bodies only when first imported,
-// its package-level objects collected at once but checked only when
-// something asks for them.
+// loaded lazily: importing it only names it (path and name come from the
+// listing); its files are parsed, without function bodies, the first time
+// something looks into its scope (a qualified identifier, a dot import), its
+// package-level objects collected then but checked only when something asks
+// for them. So a dependency's own imports cost nothing until used.
 //
 // Owns: the arena of every type, object, scope and syntax tree it makes, and
 // the packages. Calls: golang_load (graph, file reading), golang_syntax
@@ -76,6 +78,10 @@ class Program {
   // package fromPath (the import map applies), loading it lazily; null if it
   // is unknown to the graph and cannot be faked.
   Package* importPackage(std::string_view path, const load::ListedPackage* from);
+
+  // loadImported parses and collects a pending package (see Package::pending);
+  // a no-op for any other package.
+  void loadImported(Package* pkg);
 
   source::PositionTable& positions() { return positions_; }
   source::Arena& arena() { return *arena_; }

@@ -173,6 +173,7 @@ void Checker::collectObjects() {
             imports.push_back(pkgName);
             if (local == ".") {
               // Dot imports put the exported objects into the file scope.
+              state.program.loadImported(imp);
               if (imp->scope == nullptr) break;
               for (Object* obj : imp->scope->objects()) {
                 if (!obj->exported()) continue;

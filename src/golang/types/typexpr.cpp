@@ -107,6 +107,7 @@ bool Checker::qualifiedIdent(Operand& x, syntax::SelectorExpr* e, bool) {
   x.expr = e;
   Package* imp = pname->imported;
   std::string_view sel = e->Sel->Name;
+  state.program.loadImported(imp);
   Object* exp = imp != nullptr && imp->scope != nullptr ? imp->scope->lookup(sel) : nullptr;
   if (exp == nullptr) {
     if (imp != nullptr && !imp->fake && sel != "_") errorf(e->Sel->NamePos, "undefined: ", id->Name, ".", sel);

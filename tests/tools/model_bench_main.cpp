@@ -1,0 +1,75 @@
+// model_bench: runs gomodel's whole pipeline on one module (go.mod, go list,
+// parsing and checking, both analysis passes, the JSON text) and prints one
+// line of figures instead of the model, for scripts/bench-e2e.
+//
+// Usage: model_bench MODULE_DIR
+//
+// Output (one line, key=value):
+//   self_cpu     our process's CPU time (user+sys) in seconds, go list excluded
+//   analyse_cpu  of which Parse (go.mod, front end, analysis passes)
+//   json_cpu     of which the JSON text
+//   list_cpu     CPU time of the go list child (user+sys)
+//   wall         elapsed seconds of the whole run
+//   max_rss_kb   peak resident set of our process (go list excluded)
+//   output_bytes size of the JSON text
+//   files_parsed, dependency_files_parsed, packages_loaded,
+//   declarations_resolved, declarations_collected: the front end's counters
+//
+// Calls: the parser layer only, as src/main.cpp does.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "parser/front_end.h"
+#include "parser/parser.h"
+
+namespace {
+
+double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; }
+
+struct Usage {
+  double cpu = 0;  // user + sys
+  long maxRssKb = 0;
+};
+
+Usage usageOf(int who) {
+  rusage r{};
+  getrusage(who, &r);
+  return {seconds(r.ru_utime) + seconds(r.ru_stime), r.ru_maxrss};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: model_bench MODULE_DIR\n");
+    return 2;
+  }
+  auto wallStart = std::chrono::steady_clock::now();
+  Usage start = usageOf(RUSAGE_SELF);
+  parser::ParseResult parsed = parser::Parse(argv[1]);
+  if (!parsed.ok()) {
+    std::fprintf(stderr, "model_bench: %s\n", parsed.error.c_str());
+    return 1;
+  }
+  Usage analysed = usageOf(RUSAGE_SELF);
+  parser::JsonText json = parsed.module->MarshalJSON();
+  if (!json.ok()) {
+    std::fprintf(stderr, "model_bench: %s\n", json.error.c_str());
+    return 1;
+  }
+  Usage done = usageOf(RUSAGE_SELF);
+  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  Usage children = usageOf(RUSAGE_CHILDREN);
+  golang::types::ProgramStats stats = parser::loadStats();
+  std::printf(
+      "self_cpu=%.3f analyse_cpu=%.3f json_cpu=%.3f list_cpu=%.3f wall=%.3f max_rss_kb=%ld output_bytes=%zu "
+      "files_parsed=%zu dependency_files_parsed=%zu packages_loaded=%zu declarations_resolved=%zu "
+      "declarations_collected=%zu\n",
+      done.cpu - start.cpu, analysed.cpu - start.cpu, done.cpu - analysed.cpu, children.cpu, wall, done.maxRssKb,
+      json.text.size(), stats.filesParsed, stats.dependencyFilesParsed, stats.packagesLoaded,
+      stats.declarationsResolved, stats.declarationsCollected);
+  return 0;
+}
