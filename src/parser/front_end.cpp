@@ -15,8 +15,10 @@ struct FrontEnd {
   std::vector<std::unique_ptr<LoadedPackage>> loaded;
 };
 
+// Never destroyed: the model refers into it until the process ends, and
+// freeing every tree, object and checker at exit would only cost time.
 FrontEnd& frontEnd() {
-  static FrontEnd state;
+  static FrontEnd& state = *new FrontEnd;
   return state;
 }
 

@@ -1,13 +1,17 @@
 // Set: a generic set over any hashable member type, held as a hash map from
-// member to an empty value.
+// member to an empty value (a flat PointerMap for pointers, which the
+// analysis tests for every identifier it visits).
 //
 // Owns: its members (copies of them; pointers are members by identity).
-// Calls: the C++ runtime only.
+// Calls: the C++ runtime, golang/source/pointer_map.h.
 #pragma once
 
 #include <cstddef>
 #include <functional>
+#include <type_traits>
 #include <unordered_map>
+
+#include "golang/source/pointer_map.h"
 
 namespace parser {
 
@@ -21,7 +25,8 @@ class Set {
 
  private:
   struct Empty {};
-  std::unordered_map<T, Empty, Hash> members_;
+  std::conditional_t<std::is_pointer_v<T>, golang::source::PointerMap<T, Empty>, std::unordered_map<T, Empty, Hash>>
+      members_;
 };
 
 }  // namespace parser

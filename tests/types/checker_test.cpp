@@ -262,6 +262,45 @@ var v dep.Used
   EXPECT_EQ(program().stats().dependencyFilesParsed, 1u);
 }
 
+TEST_F(CheckerTest, ImportsOfDependenciesAreParsedOnlyWhenLookedInto) {
+  // a's signature leads into b, whose dot import of d must still work; a's
+  // import of c is never looked into, so c is never parsed.
+  addPackage("example.com/c", {{"c.go", "package c\n\ntype Never int\n"}}, true);
+  addPackage("example.com/d", {{"d.go", "package d\n\ntype Base struct{ N int }\n"}}, true);
+  addPackage("example.com/b", {{"b.go", "package b\n\nimport . \"example.com/d\"\n\ntype T struct{ Base }\n"}}, true);
+  addPackage("example.com/a", {{"a.go", R"(package a
+
+import (
+	"example.com/b"
+	"example.com/c"
+)
+
+func F() b.T { return b.T{} }
+
+var G c.Never
+)"}},
+             true);
+  auto* listed = addPackage("example.com/m", {{"m.go", R"(package m
+
+import "example.com/a"
+
+var v = a.F().N
+)"}});
+  CheckedPackage* p = program().checkPackage(*listed);
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->typeErrors.empty());
+  EXPECT_EQ(typeOf(def(p, "v")), "int");
+  EXPECT_EQ(program().stats().dependencyFilesParsed, 3u);  // a, b and d
+
+  // Importing from outside the checker loads the package at once.
+  Package* c = program().importPackage("example.com/c", listed);
+  ASSERT_NE(c, nullptr);
+  ASSERT_NE(c->scope->lookup("Never"), nullptr);
+  EXPECT_EQ(program().stats().dependencyFilesParsed, 4u);
+  Package* a = program().importPackage("example.com/a", listed);
+  EXPECT_EQ(typeString(a->scope->lookup("G")->type()), "example.com/c.Never");
+}
+
 TEST_F(CheckerTest, CyclesEndWithAnInvalidTypeOrAValidRecursiveOne) {
   auto* listed = addPackage("example.com/m", {{"m.go", R"(package m
 

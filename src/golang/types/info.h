@@ -9,11 +9,13 @@
 // of fields; a method selected on an instance of a generic type is an
 // instance object whose origin is the generic method.
 //
-// Owns: the maps. Calls: object.h, ast.h.
+// The maps are PointerMaps: the analysis looks up every identifier of the
+// module in them, and a flat table answers with about one cache miss.
+//
+// Owns: the maps. Calls: object.h, ast.h, pointer_map.h.
 #pragma once
 
-#include <unordered_map>
-
+#include "golang/source/pointer_map.h"
 #include "golang/syntax/ast.h"
 #include "golang/types/object.h"
 
@@ -21,12 +23,12 @@ namespace golang::types {
 
 struct Info {
   // defs: defining identifier -> object (absent where nothing is defined).
-  std::unordered_map<const syntax::Ident*, Object*> defs;
+  source::PointerMap<const syntax::Ident*, Object*> defs;
   // uses: referring identifier -> object.
-  std::unordered_map<const syntax::Ident*, Object*> uses;
+  source::PointerMap<const syntax::Ident*, Object*> uses;
   // implicits: import specs without a name, type-switch case clauses, and
   // anonymous fields -> the object declared implicitly.
-  std::unordered_map<const syntax::Node*, Object*> implicits;
+  source::PointerMap<const syntax::Node*, Object*> implicits;
 
   Object* defOf(const syntax::Ident* id) const {
     auto it = defs.find(id);

@@ -146,6 +146,12 @@ Package* loadPackage(Program::State& st, const load::ListedPackage& listed, bool
 }  // namespace
 
 Package* Program::importPackage(std::string_view path, const load::ListedPackage* from) {
+  Package* pkg = importPackageLazily(path, from);
+  loadImported(pkg);
+  return pkg;
+}
+
+Package* Program::importPackageLazily(std::string_view path, const load::ListedPackage* from) {
   State& st = *state_;
   if (path == "unsafe") return unsafePackage();
   std::string_view resolved = from != nullptr ? from->resolveImport(path) : path;

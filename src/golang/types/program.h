@@ -75,12 +75,17 @@ class Program {
   std::vector<CheckedPackage*> checkAll();
 
   // importPackage returns the package for an import path as seen from the
-  // package fromPath (the import map applies), loading it lazily; null if it
-  // is unknown to the graph and cannot be faked.
+  // package from (the import map applies), its objects collected (checked
+  // lazily); null if it is unknown to the graph and cannot be faked.
   Package* importPackage(std::string_view path, const load::ListedPackage* from);
 
-  // loadImported parses and collects a pending package (see Package::pending);
-  // a no-op for any other package.
+  // importPackageLazily is importPackage for import declarations: a
+  // dependency comes back pending (see Package::pending), named from the
+  // listing, and is parsed only when loadImported is called for it.
+  Package* importPackageLazily(std::string_view path, const load::ListedPackage* from);
+
+  // loadImported parses and collects a pending package; a no-op for any
+  // other package.
   void loadImported(Package* pkg);
 
   source::PositionTable& positions() { return positions_; }

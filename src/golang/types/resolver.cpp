@@ -65,7 +65,7 @@ void Checker::declarePkgObj(syntax::Ident* ident, Object* obj, DeclInfo* d) {
 }
 
 Package* Checker::importPackage(Pos pos, std::string_view path) {
-  Package* imp = state.program.importPackage(path, listed);
+  Package* imp = state.program.importPackageLazily(path, listed);
   if (imp == nullptr || imp->fake) {
     errorf(pos, "could not import ", path, " (package not found)");
   }

@@ -249,8 +249,11 @@ void addDependenciesAndBodyMetrics(SourceFile* file, Module* module) {
     golang::syntax::Walk(&root, file->Root);
   }
   // Metrics depend only on a body, so each function's are computed once: the
-  // record a later file would compute is the same.
-  for (Function* fn : functionsWithBody) {
+  // record a later file would compute is the same. The list only grows, so
+  // the functions before the cursor are done.
+  static std::size_t measured = 0;
+  for (; measured < functionsWithBody.size(); ++measured) {
+    Function* fn = functionsWithBody[measured];
     if (fn->Metrics == nullptr) fn->Metrics = modelArena().make<BodyMetrics>(calculateBodyMetrics(*fn));
   }
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "golang/source/arena.h"
+#include "golang/source/pointer_map.h"
 #include "golang/syntax/ast.h"
 #include "golang/types/object.h"
 #include "parser/model/model.h"
@@ -26,7 +27,7 @@ extern std::int64_t nextId;
 std::int64_t getNextId();
 
 // symbolTable maps a checker object (by identity) to the element made for it.
-extern std::unordered_map<const golang::types::Object*, ProgrammingElement*> symbolTable;
+extern golang::source::PointerMap<const golang::types::Object*, ProgrammingElement*> symbolTable;
 
 // processedIdentifiers holds the identifier nodes that already recorded a dependency.
 extern Set<const golang::syntax::Ident*> processedIdentifiers;
