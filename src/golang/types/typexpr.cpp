@@ -306,10 +306,11 @@ Type* Checker::instantiatedType(syntax::Expr* x, std::span<syntax::Expr*> indice
     SubstMap smap{std::span<TypeParam* const>(tparams.data(), tparams.size()),
                   std::span<Type* const>(args.data(), args.size())};
     for (std::size_t i = 0; i < tparams.size(); ++i) {
-      Type* b = subst(*state.instances, tparams[i]->bound, smap);
+      // The constraint as an interface: a bare bound like []E is implicit interface{[]E}.
+      Type* b = subst(*state.instances, underlying(tparams[i]), smap);
       if (!implements(args[i], b, true)) {
         Pos at = i < indices.size() ? syntax::nodePos(indices[i]) : pos;
-        softErrorf(at, args[i], " does not satisfy ", b);
+        softErrorf(at, args[i], " does not satisfy ", subst(*state.instances, tparams[i]->bound, smap));
         return;
       }
     }
