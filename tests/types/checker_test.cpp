@@ -301,6 +301,47 @@ var v = a.F().N
   EXPECT_EQ(typeString(a->scope->lookup("G")->type()), "example.com/c.Never");
 }
 
+TEST_F(CheckerTest, ParsingThreadsChangeNoPositionNorAnswer) {
+  addPackage("example.com/dep", {{"dep.go", "package dep\n\ntype T struct{ N int }\n"}}, true);
+  addPackage("example.com/m/a", {{"a1.go", "package a\n\nimport \"example.com/dep\"\n\nvar A = dep.T{N: 1}\n"},
+                                 {"a2.go", "package a\n\nfunc F() int { return A.N + missing }\n"}});
+  addPackage("example.com/m/b", {{"b1.go", "package b\n\nimport \"example.com/m/a\"\n\nvar B = a.F()\n"},
+                                 {"b2.go", "package b\n\nfunc G() { x := ; _ = x }\n"}});
+  addPackage("example.com/m/c", {{"c.go", "package c\n\nconst C = len(\"abc\")\n"}});
+
+  // Everything the check of the roots tells, positions as raw offsets: they
+  // agree only if files were added to the position table in the same order.
+  auto summary = [&](unsigned threads) {
+    source::PositionTable positions;
+    Program program(graph_, positions);
+    program.setParseThreads(threads);
+    std::vector<std::string> lines;
+    for (CheckedPackage* p : program.checkAll()) {
+      lines.push_back("package " + std::string(p->pkg->path));
+      for (std::size_t i = 0; i < p->files.size(); ++i)
+        lines.push_back(p->fileNames[i] + " at " + std::to_string(p->files[i]->FileStart));
+      for (const auto& e : p->syntaxErrors) lines.push_back(std::to_string(e.pos) + " syntax: " + e.message);
+      for (const TypeError& e : p->typeErrors) lines.push_back(std::to_string(e.pos) + " type: " + e.message);
+      std::vector<std::string> defs;
+      for (auto [id, obj] : p->info.defs)
+        defs.push_back(std::to_string(id->NamePos) + " " + std::string(id->Name) + " " + typeOf(obj));
+      std::sort(defs.begin(), defs.end());
+      lines.insert(lines.end(), defs.begin(), defs.end());
+    }
+    return lines;
+  };
+  std::vector<std::string> one = summary(1);
+  ASSERT_FALSE(one.empty());
+  EXPECT_EQ(summary(2), one);
+  EXPECT_EQ(summary(4), one);
+  auto has = [&](std::string_view text) {
+    return std::any_of(one.begin(), one.end(), [&](const std::string& l) { return l.find(text) != l.npos; });
+  };
+  EXPECT_TRUE(has("syntax: "));
+  EXPECT_TRUE(has("type: undefined: missing"));
+  EXPECT_TRUE(has(" B int"));
+}
+
 TEST_F(CheckerTest, CyclesEndWithAnInvalidTypeOrAValidRecursiveOne) {
   auto* listed = addPackage("example.com/m", {{"m.go", R"(package m
 

@@ -4,6 +4,7 @@
 #include "golang/types/program.h"
 
 #include <cstdlib>
+#include <thread>
 
 #include "golang/load/package_graph.h"
 #include "golang/load/read_file.h"
@@ -58,7 +59,10 @@ Program::State::State(Program& p, const load::PackageGraph& g, source::PositionT
 Program::State::~State() = default;
 
 Program::Program(const load::PackageGraph& graph, source::PositionTable& positions)
-    : graph_(graph), positions_(positions), arena_(std::make_unique<source::Arena>(1 << 20)) {
+    : graph_(graph),
+      positions_(positions),
+      arena_(std::make_unique<source::Arena>(1 << 20)),
+      parseThreads_(std::thread::hardware_concurrency() > 1 ? 2 : 1) {
   state_ = std::make_unique<State>(*this, graph, positions, *arena_, stats_);
 }
 
@@ -113,15 +117,24 @@ void parsePackage(Program::State& st, Package* pkg, bool withBodies) {
   std::vector<syntax::File*> files;
   files.reserve(listed.compiledGoFiles.size());
   auto mode = withBodies ? syntax::ParseMode::Full : syntax::ParseMode::SkipBodies;
-  for (const std::string& path : listed.compiledGoFiles) {
-    load::FileContent content = load::readFile(path);
-    if (!content.ok()) continue;  // unreadable files are left out
-    const source::FileBuffer* buffer = st.positions.addFile(path, std::move(content.content));
-    syntax::File* file = syntax::parseFile(st.arena, *buffer, mode, checked != nullptr ? &checked->syntaxErrors : nullptr);
-    files.push_back(file);
-    if (checked != nullptr) {
-      checked->files.push_back(file);
-      checked->fileNames.push_back(path);
+  if (auto ahead = withBodies ? st.preparsed.find(&listed) : st.preparsed.end(); ahead != st.preparsed.end()) {
+    files = ahead->second.files;
+    checked->files = std::move(ahead->second.files);
+    checked->fileNames = std::move(ahead->second.names);
+    checked->syntaxErrors = std::move(ahead->second.errors);
+    st.preparsed.erase(ahead);
+  } else {
+    for (const std::string& path : listed.compiledGoFiles) {
+      load::FileContent content = load::readFile(path);
+      if (!content.ok()) continue;  // unreadable files are left out
+      const source::FileBuffer* buffer = st.positions.addFile(path, std::move(content.content));
+      syntax::File* file =
+          syntax::parseFile(st.arena, *buffer, mode, checked != nullptr ? &checked->syntaxErrors : nullptr);
+      files.push_back(file);
+      if (checked != nullptr) {
+        checked->files.push_back(file);
+        checked->fileNames.push_back(path);
+      }
     }
   }
   st.stats.filesParsed += files.size();
@@ -195,6 +208,7 @@ CheckedPackage* Program::checkPackage(const load::ListedPackage& listed) {
 }
 
 std::vector<CheckedPackage*> Program::checkAll() {
+  preparseRoots(*state_, graph_.roots, parseThreads_);
   std::vector<CheckedPackage*> result;
   result.reserve(graph_.roots.size());
   for (const load::ListedPackage* root : graph_.roots) result.push_back(checkPackage(*root));

@@ -71,8 +71,16 @@ class Program {
   // same result. Never fails: errors are recorded in the result.
   CheckedPackage* checkPackage(const load::ListedPackage& listed);
 
-  // checkAll checks every root in listing order.
+  // checkAll checks every root in listing order. It first reads and parses
+  // the roots' files on up to parseThreads() threads; files are added to the
+  // position table in listing order, so positions and every answer are the
+  // same whatever the thread count.
   std::vector<CheckedPackage*> checkAll();
+
+  // The threads checkAll parses with: at most two by default (fewer on a
+  // single core); 1 parses on the calling thread.
+  unsigned parseThreads() const { return parseThreads_; }
+  void setParseThreads(unsigned threads) { parseThreads_ = threads == 0 ? 1 : threads; }
 
   // importPackage returns the package for an import path as seen from the
   // package from (the import map applies), its objects collected (checked
@@ -102,6 +110,7 @@ class Program {
   std::unique_ptr<source::Arena> arena_;
   std::unique_ptr<State> state_;
   ProgramStats stats_;
+  unsigned parseThreads_;
 };
 
 }  // namespace golang::types

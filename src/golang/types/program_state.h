@@ -1,6 +1,6 @@
 // Program::State: the run-wide state every package checker shares: the
-// arena, the universe, packages by import path, the checkers, counters and
-// the target architecture.
+// arena, the universe, packages by import path, the checkers, module files
+// parsed ahead, counters and the target architecture.
 //
 // Owns: the checkers and the checked module packages. Calls: program.h,
 // checker.h (only as an incomplete type here).
@@ -40,6 +40,16 @@ struct Program::State {
   // Module packages: created when first imported or checked, completed by checkPackage.
   std::unordered_map<const load::ListedPackage*, std::unique_ptr<CheckedPackage>> checked;
 
+  // Module packages whose files checkAll read and parsed ahead, in parallel;
+  // their trees live in parseArenas (one per parsing thread).
+  struct ParsedFiles {
+    std::vector<syntax::File*> files;        // readable files, listing order
+    std::vector<std::string> names;          // parallel to files
+    std::vector<syntax::SyntaxError> errors; // in file order
+  };
+  std::unordered_map<const load::ListedPackage*, ParsedFiles> preparsed;
+  std::vector<std::unique_ptr<source::Arena>> parseArenas;
+
   // One instance per distinct (generic type, type arguments) for the whole run.
   std::unique_ptr<Context> instances;
 
@@ -49,5 +59,9 @@ struct Program::State {
   // Target architecture for sizes (GOARCH of the run, else the host's).
   std::string goarch;
 };
+
+// preparseRoots reads and parses the files of the roots not loaded yet into
+// State::preparsed, on up to threads threads (preparse.cpp).
+void preparseRoots(Program::State& st, const std::vector<load::ListedPackage*>& roots, unsigned threads);
 
 }  // namespace golang::types

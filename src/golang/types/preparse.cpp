@@ -1,0 +1,80 @@
+// Reading and parsing the module's files ahead of checking, on a few
+// threads. Only this step runs in parallel: files are read on the workers,
+// added to the position table on the calling thread in listing order (so
+// every position is the same whatever the thread count), then parsed on the
+// workers, each into an arena of its own; checking starts afterwards.
+#include <atomic>
+#include <thread>
+
+#include "golang/load/package_graph.h"
+#include "golang/load/read_file.h"
+#include "golang/types/program_state.h"
+
+namespace golang::types {
+
+namespace {
+
+struct FileJob {
+  const load::ListedPackage* package = nullptr;
+  const std::string* path = nullptr;
+  load::FileContent content;
+  const source::FileBuffer* buffer = nullptr;  // null when unreadable
+  syntax::File* file = nullptr;
+  std::vector<syntax::SyntaxError> errors;
+};
+
+// forEachJob runs work(i, worker) for every i < count on threads workers
+// (the calling thread is worker 0), handing out indices one at a time.
+template <class Work>
+void forEachJob(std::size_t count, unsigned threads, Work work) {
+  std::atomic<std::size_t> next{0};
+  auto run = [&](unsigned worker) {
+    for (std::size_t i = next++; i < count; i = next++) work(i, worker);
+  };
+  std::vector<std::thread> helpers;
+  for (unsigned w = 1; w < threads; ++w) helpers.emplace_back(run, w);
+  run(0);
+  for (std::thread& t : helpers) t.join();
+}
+
+}  // namespace
+
+void preparseRoots(Program::State& st, const std::vector<load::ListedPackage*>& roots, unsigned threads) {
+  std::vector<FileJob> jobs;
+  for (const load::ListedPackage* root : roots) {
+    if (root->importPath == "unsafe" || st.packages.count(root->importPath) != 0) continue;
+    if (st.preparsed.count(root) != 0) continue;
+    for (const std::string& path : root->compiledGoFiles) {
+      FileJob& job = jobs.emplace_back();
+      job.package = root;
+      job.path = &path;
+    }
+  }
+  if (jobs.empty()) return;
+  if (threads > jobs.size()) threads = static_cast<unsigned>(jobs.size());
+
+  forEachJob(jobs.size(), threads, [&](std::size_t i, unsigned) { jobs[i].content = load::readFile(*jobs[i].path); });
+  for (FileJob& job : jobs) {
+    if (!job.content.ok()) continue;  // unreadable files are left out
+    job.buffer = st.positions.addFile(*job.path, std::move(job.content.content));
+  }
+  std::size_t firstArena = st.parseArenas.size();
+  for (unsigned w = 0; w < threads; ++w) st.parseArenas.push_back(std::make_unique<source::Arena>(1 << 20));
+  forEachJob(jobs.size(), threads, [&](std::size_t i, unsigned worker) {
+    FileJob& job = jobs[i];
+    if (job.buffer == nullptr) return;
+    job.file = syntax::parseFile(*st.parseArenas[firstArena + worker], *job.buffer, syntax::ParseMode::Full,
+                                 &job.errors);
+  });
+
+  for (FileJob& job : jobs) {
+    Program::State::ParsedFiles& parsed = st.preparsed[job.package];
+    if (job.file == nullptr) continue;
+    parsed.files.push_back(job.file);
+    parsed.names.push_back(*job.path);
+    parsed.errors.insert(parsed.errors.end(), std::make_move_iterator(job.errors.begin()),
+                         std::make_move_iterator(job.errors.end()));
+  }
+}
+
+}  // namespace golang::types
