@@ -315,12 +315,13 @@ std::vector<Type*> Checker::infer(Pos pos, std::span<TypeParam*> tparamList, std
           u.set(tpar, core.type);
         }
       }
-      if (tx != nullptr && !isParameterized(tparams, tx)) {
+      // Nothing is known about the methods of an invalid type: no follow-on error.
+      if (tx != nullptr && isValid(tx) && !isParameterized(tparams, tx)) {
         if (auto* constraint = as<Interface>(underlying(tpar))) {
           methodUnifier = &u;
           MissingMethodResult missing = findMissingMethod(tx, constraint, true, unifyMethodTypes);
           methodUnifier = savedUnifier;
-          if (missing.method != nullptr)
+          if (missing.method != nullptr && !hasInvalidEmbeddedFields(tx))
             return fail(pos, typeString(tpar) + " (type " + typeString(tx) + ") does not satisfy " +
                                  typeString(tpar->bound) + " " + missingMethodCause(missing));
         }

@@ -214,9 +214,12 @@ Func* missingMethod(Type* V, Interface* T, bool isStatic, bool* wrongType) {
 
 bool hasAllMethods(Type* V, Interface* T, bool isStatic) {
   if (!isValid(V)) return true;  // nothing is known about V
-  if (missingMethod(V, T, isStatic, nullptr) == nullptr) return true;
+  return missingMethod(V, T, isStatic, nullptr) == nullptr || hasInvalidEmbeddedFields(V);
+}
+
+bool hasInvalidEmbeddedFields(Type* T) {
   std::vector<Struct*> seen;
-  return hasInvalidEmbeddedFields(V, seen);
+  return hasInvalidEmbeddedFields(T, seen);
 }
 
 }  // namespace golang::types

@@ -64,6 +64,11 @@ Func* missingMethod(Type* V, Interface* T, bool isStatic, bool* wrongType);
 // embedded fields, is assumed to have them).
 bool hasAllMethods(Type* V, Interface* T, bool isStatic);
 
+// hasInvalidEmbeddedFields: T (or *T) is a struct with an embedded field of
+// invalid type, directly or through embedded structs. Such a type may have
+// any method, so a missing method is no error.
+bool hasInvalidEmbeddedFields(Type* T);
+
 // hasPtrRecv: the method is declared with a pointer receiver.
 bool hasPtrRecv(Func* f);
 
