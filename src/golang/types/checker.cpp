@@ -36,6 +36,13 @@ void Checker::checkFiles() {
 
 void Checker::report(Pos pos, std::string message, bool soft) {
   if (errors_ == nullptr) return;
+  // After a first error, a message naming an invalid operand or type (other
+  // than at its start) is a follow-on of it and says nothing new; go/types
+  // drops these too.
+  if (!errors_->empty()) {
+    std::size_t operand = message.find("invalid operand"), type = message.find("invalid type");
+    if ((operand != std::string::npos && operand > 0) || (type != std::string::npos && type > 0)) return;
+  }
   errors_->push_back(TypeError{pos, std::move(message), soft});
 }
 
