@@ -10,7 +10,9 @@
 //   json_cpu     of which the JSON text
 //   list_cpu     CPU time of the go list child (user+sys)
 //   wall         elapsed seconds of the whole run
-//   max_rss_kb   peak resident set of our process (go list excluded)
+//   max_rss_kb   peak resident set of our process (go list excluded), from
+//                VmHWM: getrusage's figure keeps the high-water mark of the
+//                process that forked us across exec (a Python driver's, say)
 //   output_bytes size of the JSON text
 //   files_parsed, dependency_files_parsed, packages_loaded,
 //   declarations_resolved, declarations_collected: the front end's counters
@@ -20,6 +22,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "parser/front_end.h"
@@ -31,13 +34,22 @@ double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static
 
 struct Usage {
   double cpu = 0;  // user + sys
-  long maxRssKb = 0;
 };
 
 Usage usageOf(int who) {
   rusage r{};
   getrusage(who, &r);
-  return {seconds(r.ru_utime) + seconds(r.ru_stime), r.ru_maxrss};
+  return {seconds(r.ru_utime) + seconds(r.ru_stime)};
+}
+
+// peakRssKb reads VmHWM, the peak resident set of this address space.
+long peakRssKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return 0;
 }
 
 }  // namespace
@@ -68,7 +80,7 @@ int main(int argc, char** argv) {
       "self_cpu=%.3f analyse_cpu=%.3f json_cpu=%.3f list_cpu=%.3f wall=%.3f max_rss_kb=%ld output_bytes=%zu "
       "files_parsed=%zu dependency_files_parsed=%zu packages_loaded=%zu declarations_resolved=%zu "
       "declarations_collected=%zu\n",
-      done.cpu - start.cpu, analysed.cpu - start.cpu, done.cpu - analysed.cpu, children.cpu, wall, done.maxRssKb,
+      done.cpu - start.cpu, analysed.cpu - start.cpu, done.cpu - analysed.cpu, children.cpu, wall, peakRssKb(),
       json.text.size(), stats.filesParsed, stats.dependencyFilesParsed, stats.packagesLoaded,
       stats.declarationsResolved, stats.declarationsCollected);
   return 0;
