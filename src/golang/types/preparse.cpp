@@ -4,6 +4,7 @@
 // every position is the same whatever the thread count), then parsed on the
 // workers, each into an arena of its own; checking starts afterwards.
 #include <atomic>
+#include <system_error>
 #include <thread>
 
 #include "golang/load/package_graph.h"
@@ -32,7 +33,13 @@ void forEachJob(std::size_t count, unsigned threads, Work work) {
     for (std::size_t i = next++; i < count; i = next++) work(i, worker);
   };
   std::vector<std::thread> helpers;
-  for (unsigned w = 1; w < threads; ++w) helpers.emplace_back(run, w);
+  for (unsigned w = 1; w < threads; ++w) {
+    try {
+      helpers.emplace_back(run, w);
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: the others take over the work
+    }
+  }
   run(0);
   for (std::thread& t : helpers) t.join();
 }
