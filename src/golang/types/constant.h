@@ -94,6 +94,10 @@ Value makeFromLiteral(std::string_view literal, Token tok);
 // ---- Accessors ---------------------------------------------------------------
 
 bool boolVal(const Value& x);              // false unless a true Bool
+// quoteString is strconv.Quote: s as a double-quoted Go string literal
+// (struct tags in type strings, string values in messages).
+std::string quoteString(std::string_view s);
+
 // stringVal is the byte string of a String ("" otherwise); the reference
 // stays valid while any copy of x lives.
 const std::string& stringVal(const Value& x);

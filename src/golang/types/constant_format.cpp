@@ -52,8 +52,9 @@ void appendHex(std::string& out, std::uint32_t v, int digits) {
   for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out.push_back(kHex[(v >> shift) & 0xF]);
 }
 
-// quote is strconv.Quote: a double-quoted Go string literal.
-std::string quote(std::string_view s) {
+}  // namespace
+
+std::string quoteString(std::string_view s) {
   std::string out = "\"";
   for (std::size_t i = 0; i < s.size();) {
     Decoded d = decodeRune(s, i);
@@ -97,6 +98,8 @@ std::string quote(std::string_view s) {
   return out;
 }
 
+namespace {
+
 constexpr std::size_t kMaxQuoted = 72;
 // Every character gives at least one quoted character, so the first
 // kMaxQuoted+1 characters (at most 4 bytes each) decide the short form.
@@ -108,7 +111,7 @@ std::string shortQuote(std::string_view s, std::size_t total) {
   constexpr std::size_t kMaxLen = kMaxQuoted;
   std::size_t prefix = 0;
   for (std::size_t n = 0; n <= kMaxLen && prefix < s.size(); ++n) prefix += decodeRune(s, prefix).size;
-  std::string q = quote(s.substr(0, prefix));
+  std::string q = quoteString(s.substr(0, prefix));
   std::size_t runes = 0;
   std::size_t cut = q.size();
   for (std::size_t i = 0; i < q.size(); i += decodeRune(q, i).size) {
@@ -250,7 +253,7 @@ std::string Value::exactString() const {
     default:
       break;
   }
-  if (kind_ == Kind::String) return quote(stringVal(*this));
+  if (kind_ == Kind::String) return quoteString(stringVal(*this));
   return string();
 }
 

@@ -1,11 +1,10 @@
 // The canonical text of types, as the toolchain's TypeString(t, nil) prints it.
 #include "golang/types/typestring.h"
 
-#include <utf8proc.h>
-
 #include <algorithm>
 #include <vector>
 
+#include "golang/types/constant.h"
 #include "golang/types/object.h"
 #include "golang/types/package.h"
 #include "golang/types/scope.h"
@@ -14,76 +13,6 @@
 namespace golang::types {
 
 namespace {
-
-constexpr char kHex[] = "0123456789abcdef";
-
-// isPrint is strconv.IsPrint: letters, marks, numbers, punctuation, symbols
-// and the ASCII space.
-bool isPrint(utf8proc_int32_t r) {
-  if (r < 0x80) return r >= 0x20 && r < 0x7f;
-  switch (utf8proc_category(r)) {
-    case UTF8PROC_CATEGORY_LU: case UTF8PROC_CATEGORY_LL: case UTF8PROC_CATEGORY_LT:
-    case UTF8PROC_CATEGORY_LM: case UTF8PROC_CATEGORY_LO: case UTF8PROC_CATEGORY_MN:
-    case UTF8PROC_CATEGORY_MC: case UTF8PROC_CATEGORY_ME: case UTF8PROC_CATEGORY_ND:
-    case UTF8PROC_CATEGORY_NL: case UTF8PROC_CATEGORY_NO: case UTF8PROC_CATEGORY_PC:
-    case UTF8PROC_CATEGORY_PD: case UTF8PROC_CATEGORY_PS: case UTF8PROC_CATEGORY_PE:
-    case UTF8PROC_CATEGORY_PI: case UTF8PROC_CATEGORY_PF: case UTF8PROC_CATEGORY_PO:
-    case UTF8PROC_CATEGORY_SM: case UTF8PROC_CATEGORY_SC: case UTF8PROC_CATEGORY_SK:
-    case UTF8PROC_CATEGORY_SO:
-      return true;
-    default:
-      return false;
-  }
-}
-
-void writeHexEscape(std::string& out, char kind, std::uint32_t v, int digits) {
-  out += '\\';
-  out += kind;
-  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += kHex[(v >> shift) & 0xf];
-}
-
-// writeQuoted is strconv.Quote.
-void writeQuoted(std::string& out, std::string_view s) {
-  out += '"';
-  std::size_t i = 0;
-  while (i < s.size()) {
-    utf8proc_int32_t r = -1;
-    auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(s.data() + i),
-                              static_cast<utf8proc_ssize_t>(s.size() - i), &r);
-    if (n <= 0) {  // invalid UTF-8: one byte escaped
-      writeHexEscape(out, 'x', static_cast<unsigned char>(s[i]), 2);
-      ++i;
-      continue;
-    }
-    std::string_view bytes = s.substr(i, static_cast<std::size_t>(n));
-    i += static_cast<std::size_t>(n);
-    if (r == '"' || r == '\\') {
-      out += '\\';
-      out += static_cast<char>(r);
-    } else if (isPrint(r)) {
-      out += bytes;
-    } else {
-      switch (r) {
-        case '\a': out += "\\a"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\v': out += "\\v"; break;
-        default:
-          if (r < ' ' || r == 0x7f) {
-            writeHexEscape(out, 'x', static_cast<std::uint32_t>(r), 2);
-          } else if (r < 0x10000) {
-            writeHexEscape(out, 'u', static_cast<std::uint32_t>(r), 4);
-          } else {
-            writeHexEscape(out, 'U', static_cast<std::uint32_t>(r), 8);
-          }
-      }
-    }
-  }
-  out += '"';
-}
 
 const char* goTypeName(TypeKind k) {
   switch (k) {
@@ -261,7 +190,7 @@ class TypeWriter {
           type(f->type());
           if (std::string_view tag = s->tag(i); !tag.empty()) {
             out_ += ' ';
-            writeQuoted(out_, tag);
+            out_ += constant::quoteString(tag);
           }
         }
         out_ += '}';
