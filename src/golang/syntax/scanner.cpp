@@ -2,6 +2,10 @@
 
 #include <utf8proc.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -30,6 +34,36 @@ struct IdentTable {
   }
 };
 constexpr IdentTable kIdent;
+
+// Bytes that matter inside a skipped function body: braces, the openers of
+// strings, runes and raw strings, and the slash that may open a comment.
+struct BlockTable {
+  bool table[256] = {};
+  constexpr BlockTable() {
+    for (unsigned char c : {'{', '}', '"', '\'', '`', '/'}) table[c] = true;
+  }
+};
+constexpr BlockTable kBlockSpecial;
+
+// nextBlockSpecial returns the first byte in [p, end) that kBlockSpecial
+// marks, or end. Bodies are mostly other bytes, so 16 are tested at a time.
+inline const char* nextBlockSpecial(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i openBrace = _mm_set1_epi8('{'), closeBrace = _mm_set1_epi8('}');
+  const __m128i quote = _mm_set1_epi8('"'), apostrophe = _mm_set1_epi8('\'');
+  const __m128i backquote = _mm_set1_epi8('`'), slash = _mm_set1_epi8('/');
+  while (end - p >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, openBrace), _mm_cmpeq_epi8(v, closeBrace)),
+                               _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, apostrophe)));
+    hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(v, backquote), _mm_cmpeq_epi8(v, slash)));
+    if (int mask = _mm_movemask_epi8(hit); mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#endif
+  while (p < end && !kBlockSpecial.table[static_cast<unsigned char>(*p)]) ++p;
+  return p;
+}
 
 std::string charText(std::int32_t ch) {
   // Go's %#U: U+0041 'A' (the quoted char only when printable).
@@ -752,7 +786,7 @@ Pos Scanner::skipBlock() {
   int depth = 1;
   const char* p = src_ + off_;
   const char* endp = src_ + size_;
-  while (p < endp) {
+  while ((p = nextBlockSpecial(p, endp)) < endp) {
     char c = *p++;
     switch (c) {
       case '{':
@@ -775,13 +809,15 @@ Pos Scanner::skipBlock() {
         }
         if (p < endp && *p == c) ++p;
         break;
-      case '`':
-        while (p < endp && *p != '`') ++p;
-        if (p < endp) ++p;
+      case '`': {
+        const void* close = std::memchr(p, '`', static_cast<std::size_t>(endp - p));
+        p = close != nullptr ? static_cast<const char*>(close) + 1 : endp;
         break;
+      }
       case '/':
         if (p < endp && *p == '/') {
-          while (p < endp && *p != '\n') ++p;
+          const void* newline = std::memchr(p, '\n', static_cast<std::size_t>(endp - p));
+          p = newline != nullptr ? static_cast<const char*>(newline) : endp;
         } else if (p < endp && *p == '*') {
           ++p;
           while (p < endp && !(*p == '*' && p + 1 < endp && p[1] == '/')) ++p;

@@ -185,11 +185,13 @@ void Checker::record(Operand& x) {
 }
 
 void Checker::rememberUntyped(syntax::Expr* e, bool lhs, OperandMode mode, Basic* type, const constant::Value& val) {
-  untyped[e] = UntypedInfo{lhs, mode, type, val};
+  untyped.set(e, UntypedInfo{lhs, mode, type, val});
 }
 
 void Checker::recordUntyped() {
-  for (auto& [expr, u] : untyped) recordTypeAndValue(const_cast<syntax::Expr*>(expr), u.mode, u.type, u.val);
+  untyped.forEach([&](const syntax::Expr* expr, UntypedInfo& u) {
+    recordTypeAndValue(const_cast<syntax::Expr*>(expr), u.mode, u.type, u.val);
+  });
   untyped.clear();
 }
 

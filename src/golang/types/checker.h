@@ -35,6 +35,7 @@
 #include "golang/types/program_state.h"
 #include "golang/types/scope.h"
 #include "golang/types/type.h"
+#include "golang/types/untyped_table.h"
 
 namespace golang::types {
 
@@ -426,7 +427,7 @@ class Checker final : public Resolver {
   std::unordered_map<const Object*, std::vector<std::pair<const Scope*, PkgName*>>> dotImports;
   std::unordered_map<TypeName*, std::vector<Func*>> methods;  // methods not yet attached to their type
   std::unordered_set<TypeName*> brokenAliases;
-  std::unordered_map<const syntax::Expr*, UntypedInfo> untyped;
+  UntypedTable<UntypedInfo> untyped;
   std::vector<std::function<void()>> delayed;
   std::vector<Object*> objPath;  // grey objects, outermost first
   Environment env;

@@ -1,5 +1,6 @@
 // Values of Go literals: integers in every base, decimal and hexadecimal
 // floats, imaginary numbers, runes and strings with every escape.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -146,10 +147,16 @@ std::optional<mpz_class> digitsValue(const std::string& digits, int base) {
 
 Value intLiteral(std::string_view lit) {
   bool negative = takeSign(lit);
-  if (!underscoreOK(lit)) return Value();
-  std::string s = withoutUnderscores(lit);
+  // Most literals have no underscores: they are read in place.
+  std::string stripped;
+  std::string_view s = lit;
+  if (lit.find('_') != std::string_view::npos) {
+    if (!underscoreOK(lit)) return Value();
+    stripped = withoutUnderscores(lit);
+    s = stripped;
+  }
   int base = basePrefix(s);
-  std::string digits;
+  std::string_view digits;
   if (base != 0) {
     digits = s.substr(2);
   } else if (s.size() > 1 && s[0] == '0') {
@@ -169,7 +176,7 @@ Value intLiteral(std::string_view lit) {
     }
     return makeInt64(negative ? -v : v);
   }
-  std::optional<mpz_class> z = digitsValue(digits, base);
+  std::optional<mpz_class> z = digitsValue(std::string(digits), base);
   if (!z) return Value();
   if (negative) *z = -*z;
   return makeInt(std::move(*z));
@@ -182,8 +189,13 @@ constexpr std::int64_t kExponentCap = std::int64_t{1} << 50;
 // when the text is malformed.
 std::optional<Value> floatLiteral(std::string_view lit) {
   bool negative = takeSign(lit);
-  if (!underscoreOK(lit)) return std::nullopt;
-  std::string s = withoutUnderscores(lit);
+  std::string stripped;
+  std::string_view s = lit;
+  if (lit.find('_') != std::string_view::npos) {
+    if (!underscoreOK(lit)) return std::nullopt;
+    stripped = withoutUnderscores(lit);
+    s = stripped;
+  }
   int base = basePrefix(s);
   std::size_t i = 0;
   if (base != 0) {
@@ -373,6 +385,13 @@ Value stringLiteral(std::string_view lit) {
     return makeString(std::move(out));
   }
   if (lit.front() != '"') return Value();
+  // Plain ASCII without escapes is its own value.
+  if (std::all_of(inner.begin(), inner.end(), [](char c) {
+        return c != '\\' && c != '"' && c != '\n' && static_cast<unsigned char>(c) < 0x80;
+      })) {
+    out.assign(inner);
+    return makeString(std::move(out));
+  }
   for (std::size_t i = 0; i < inner.size();) {
     if (inner[i] == '\n') return Value();
     Unquoted u = unquoteChar(inner, i, '"');

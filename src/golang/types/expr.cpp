@@ -414,9 +414,9 @@ Type* Checker::chanElem(Pos pos, Operand& x, bool recv) {
 
 void Checker::updateExprType(syntax::Expr* x, Type* type, bool final) {
   using namespace syntax;
-  auto it = untyped.find(x);
-  if (it == untyped.end()) return;
-  UntypedInfo old = it->second;
+  const UntypedInfo* found = untyped.find(x);
+  if (found == nullptr) return;
+  UntypedInfo old = *found;
 
   switch (x->kind) {
     case NodeKind::CallExpr:
@@ -446,8 +446,7 @@ void Checker::updateExprType(syntax::Expr* x, Type* type, bool final) {
   }
 
   if (!final && isUntyped(type)) {
-    it = untyped.find(x);  // recursion may have rehashed
-    if (it != untyped.end()) it->second.type = as<Basic>(underlying(type));
+    if (UntypedInfo* u = untyped.find(x)) u->type = as<Basic>(underlying(type));  // found again: recursion may have moved it
     return;
   }
   untyped.erase(x);
@@ -471,8 +470,7 @@ void Checker::updateExprType(syntax::Expr* x, Type* type, bool final) {
 }
 
 void Checker::updateExprVal(syntax::Expr* x, const constant::Value& val) {
-  auto it = untyped.find(x);
-  if (it != untyped.end()) it->second.val = val;
+  if (UntypedInfo* u = untyped.find(x)) u->val = val;
 }
 
 Type* implicitTypeAndValue(Checker& check, Operand& x, Type* target, constant::Value* val, ConvertError* code) {
@@ -725,8 +723,7 @@ void Checker::shift(Operand& x, Operand& y, syntax::Expr* e, Token op) {
     if (isUntyped(x.type)) {
       // A non-constant shift of an untyped constant: the constant takes the
       // type the whole shift gets later, which must be an integer type.
-      auto it = untyped.find(x.expr);
-      if (it != untyped.end()) it->second.isLhs = true;
+      if (UntypedInfo* u = untyped.find(x.expr)) u->isLhs = true;
       x.mode = OperandMode::Value;
       return;
     }
@@ -802,6 +799,11 @@ void Checker::binary(Operand& x, syntax::Expr* e, syntax::Expr* lhs, syntax::Exp
     }
     if (op == Token::QUO && isInteger(x.type)) op = Token::QUO_ASSIGN;  // integer division
     x.val = constant::binaryOp(x.val, op, y.val).value;
+    // The operands of a constant keep their untyped types: nothing updates
+    // them again, and untyped types are not recorded, so they are forgotten
+    // now rather than kept until the package ends (tables hold many).
+    untyped.erase(x.expr);
+    untyped.erase(y.expr);
     x.expr = e;
     overflow(x, oPos);
     return;

@@ -274,7 +274,18 @@ void Checker::compositeLit(Operand& x, syntax::CompositeLit* e, Type* hint) {
 }
 
 std::int64_t indexedElts(Checker& check, std::span<syntax::Expr*> elts, Type* type, std::int64_t length) {
-  std::unordered_set<std::int64_t> visited;
+  // Indices seen so far: a bitmap for the usual dense small indices (table
+  // literals have hundreds of thousands), a set for the rest.
+  std::vector<bool> seenDense(elts.size() + 64);
+  std::unordered_set<std::int64_t> seenSparse;
+  auto firstSighting = [&](std::int64_t i) {
+    if (i >= 0 && static_cast<std::uint64_t>(i) < seenDense.size()) {
+      if (seenDense[static_cast<std::size_t>(i)]) return false;
+      seenDense[static_cast<std::size_t>(i)] = true;
+      return true;
+    }
+    return seenSparse.insert(i).second;
+  };
   std::int64_t index = 0, max = 0;
   for (syntax::Expr* e : elts) {
     // An element's index is its key, if it has one, else the previous index + 1.
@@ -298,7 +309,7 @@ std::int64_t indexedElts(Checker& check, std::span<syntax::Expr*> elts, Type* ty
       validIndex = true;
     }
     if (validIndex) {
-      if (!visited.insert(index).second)
+      if (!firstSighting(index))
         check.errorf(syntax::nodePos(e), "duplicate index ", index, " in array or slice literal");
     }
     ++index;
