@@ -155,6 +155,35 @@ TEST(Driver, RequiredModulesInFileOrderThenTheCatchAll) {
                 "null],[\"Module\",\"example.com/other\",\"\",[],null],[\"Module\",\"\",\"\",[],null]]]");
 }
 
+// importedPackages lists each imported module of a model as "name: pkgpath
+// pkgpath ...", in the model's order.
+std::vector<std::string> importedPackages(const std::string& json) {
+  simdjson::dom::parser parser;
+  simdjson::dom::array modules;
+  EXPECT_EQ(parser.parse(json).at(4).get_array().get(modules), simdjson::SUCCESS) << json;
+  std::vector<std::string> out;
+  for (simdjson::dom::element module : modules) {
+    std::string line = std::string(module.at(1).get_string().value()) + ":";
+    for (simdjson::dom::element pkg : module.at(3).get_array()) {
+      line += " " + std::string(pkg.at(3).get_string().value());
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+
+TEST(Driver, PackagesGoToTheLongestRequiredModuleThatProvidesThem) {
+  // example.com/a is required first; example.com/a/b is a module of its own
+  // and example.com/ab merely shares a byte prefix with example.com/a.
+  std::string json = jsonLine(gomodel({kFixtures + "/attribution"}));
+  EXPECT_EQ(importedPackages(json), (std::vector<std::string>{
+                                        "example.com/a: example.com/a example.com/a/bc",
+                                        "example.com/a/b: example.com/a/b",
+                                        "example.com/ab: example.com/ab",
+                                        ":",
+                                    }));
+}
+
 TEST(Driver, RelativeAndEmptyDirectoryArguments) {
   const std::string dir = kFixtures + "/requires";
   std::string fromInside = jsonLine(gomodel({""}, dir));
