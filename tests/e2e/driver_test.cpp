@@ -192,6 +192,29 @@ TEST(Driver, RelativeAndEmptyDirectoryArguments) {
   EXPECT_EQ(fromParent, fromInside);
 }
 
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+TEST(Driver, ModuleReachedThroughASymbolicLink) {
+  // The model is the one of the real directory, spelled through the link:
+  // the module's Path is the link and package paths are relative to it,
+  // whether the link is the argument or the working directory of a shell
+  // that entered it (its PWD names the link, as runChild sets it).
+  const std::string real = kFixtures + "/requires";
+  TempDir tmp;
+  const std::string link = tmp.path() + "/link";
+  fs::create_directory_symlink(real, link);
+  const std::string expected = replaceAll(jsonLine(gomodel({real})), "\"" + real, "\"" + link);
+  ASSERT_NE(expected.find("[\"Package\",\"main\",\"cmd/tool\","), std::string::npos) << expected;
+
+  EXPECT_EQ(jsonLine(gomodel({link})), expected);
+  EXPECT_EQ(jsonLine(gomodel({"."}, link)), expected);
+  EXPECT_EQ(jsonLine(gomodel({"link/."}, tmp.path())), expected);
+}
+
 TEST(Driver, PackagesThatDoNotCompileAreStillListed) {
   const std::string dir = kFixtures + "/broken";
   std::string json = jsonLine(gomodel({dir}));
