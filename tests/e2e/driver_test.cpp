@@ -215,6 +215,46 @@ TEST(Driver, ModuleReachedThroughASymbolicLink) {
   EXPECT_EQ(jsonLine(gomodel({"link/."}, tmp.path())), expected);
 }
 
+// environmentWith copies this process's environment without the named
+// variables, then adds the given entries.
+std::vector<std::string> environmentWith(const std::vector<std::string>& drop,
+                                         const std::vector<std::string>& add) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    std::string_view text(*entry);
+    bool dropped = false;
+    for (const std::string& name : drop) dropped = dropped || text.starts_with(name + "=");
+    if (!dropped) entries.emplace_back(text);
+  }
+  entries.insert(entries.end(), add.begin(), add.end());
+  return entries;
+}
+
+TEST(Driver, TypeSizesFollowTheGoEnvironmentFile) {
+  // GOARCH written by `go env -w` selects the target as much as an exported
+  // one does, and an exported one wins over the file.
+  TempDir tmp;
+  tmp.write("go.env", "GOARCH=386\n");
+  const std::string goenv = "GOENV=" + tmp.path() + "/go.env";
+  struct Case {
+    std::vector<std::string> add;
+    std::string type;
+  } cases[] = {
+      {{goenv}, "[8]byte"},
+      {{goenv, "GOARCH=amd64"}, "[16]byte"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.add.back());
+    std::vector<std::string> entries = environmentWith({"GOARCH", "GOENV"}, c.add);
+    std::vector<char*> env;
+    for (std::string& entry : entries) env.push_back(entry.data());
+    env.push_back(nullptr);
+    std::string json = jsonLine(gomodel({kFixtures + "/sizes"}, ".", env.data()));
+    EXPECT_NE(json.find("[\"Variable\",4,\"A\",11,[[\"USES\",1,11]],[],\"" + c.type + "\"]"), std::string::npos)
+        << json;
+  }
+}
+
 TEST(Driver, PackagesThatDoNotCompileAreStillListed) {
   const std::string dir = kFixtures + "/broken";
   std::string json = jsonLine(gomodel({dir}));
