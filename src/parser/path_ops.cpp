@@ -1,10 +1,8 @@
 #include "parser/path_ops.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <vector>
+
+#include "golang/load/working_directory.h"
 
 namespace parser {
 
@@ -50,16 +48,9 @@ std::string joinPath(std::string_view a, std::string_view b) {
 
 PathResult absolutePath(std::string_view path) {
   if (!path.empty() && path[0] == '/') return {cleanPath(path), {}};
-  std::string cwd;
-  std::vector<char> buffer(4096);
-  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
-    if (errno != ERANGE || buffer.size() > (1u << 20)) {
-      return {{}, std::string("getwd: ") + std::strerror(errno)};
-    }
-    buffer.resize(buffer.size() * 2);
-  }
-  cwd = buffer.data();
-  return {joinPath(cwd, path), {}};
+  golang::load::WorkingDirectory cwd = golang::load::currentDirectory();
+  if (!cwd.ok()) return {{}, std::move(cwd.error)};
+  return {joinPath(cwd.path, path), {}};
 }
 
 namespace {

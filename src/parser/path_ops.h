@@ -1,7 +1,7 @@
 // Path operations with the host's rules, as Go's path/filepath does them on
 // Unix: join, clean, make absolute, make relative.
 //
-// Owns: nothing. Calls: the C library (getcwd).
+// Owns: nothing. Calls: golang_load's currentDirectory.
 #pragma once
 
 #include <string>
@@ -21,7 +21,9 @@ struct PathResult {
   bool ok() const { return error.empty(); }
 };
 
-// absolutePath makes path absolute against the working directory and cleans it.
+// absolutePath makes path absolute against the working directory, named as
+// Go's os.Getwd names it (a logical $PWD through a symbolic link is kept),
+// and cleans it.
 PathResult absolutePath(std::string_view path);
 // relativePath returns target relative to base (both cleaned), "." when they
 // are the same, or an error when one is absolute and the other is not.

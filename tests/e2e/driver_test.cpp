@@ -155,12 +155,104 @@ TEST(Driver, RequiredModulesInFileOrderThenTheCatchAll) {
                 "null],[\"Module\",\"example.com/other\",\"\",[],null],[\"Module\",\"\",\"\",[],null]]]");
 }
 
+// importedPackages lists each imported module of a model as "name: pkgpath
+// pkgpath ...", in the model's order.
+std::vector<std::string> importedPackages(const std::string& json) {
+  simdjson::dom::parser parser;
+  simdjson::dom::array modules;
+  EXPECT_EQ(parser.parse(json).at(4).get_array().get(modules), simdjson::SUCCESS) << json;
+  std::vector<std::string> out;
+  for (simdjson::dom::element module : modules) {
+    std::string line = std::string(module.at(1).get_string().value()) + ":";
+    for (simdjson::dom::element pkg : module.at(3).get_array()) {
+      line += " " + std::string(pkg.at(3).get_string().value());
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+
+TEST(Driver, PackagesGoToTheLongestRequiredModuleThatProvidesThem) {
+  // example.com/a is required first; example.com/a/b is a module of its own
+  // and example.com/ab merely shares a byte prefix with example.com/a.
+  std::string json = jsonLine(gomodel({kFixtures + "/attribution"}));
+  EXPECT_EQ(importedPackages(json), (std::vector<std::string>{
+                                        "example.com/a: example.com/a example.com/a/bc",
+                                        "example.com/a/b: example.com/a/b",
+                                        "example.com/ab: example.com/ab",
+                                        ":",
+                                    }));
+}
+
 TEST(Driver, RelativeAndEmptyDirectoryArguments) {
   const std::string dir = kFixtures + "/requires";
   std::string fromInside = jsonLine(gomodel({""}, dir));
   std::string fromParent = jsonLine(gomodel({"requires/."}, kFixtures));
   EXPECT_EQ(fromInside, jsonLine(gomodel({dir})));
   EXPECT_EQ(fromParent, fromInside);
+}
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+TEST(Driver, ModuleReachedThroughASymbolicLink) {
+  // The model is the one of the real directory, spelled through the link:
+  // the module's Path is the link and package paths are relative to it,
+  // whether the link is the argument or the working directory of a shell
+  // that entered it (its PWD names the link, as runChild sets it).
+  const std::string real = kFixtures + "/requires";
+  TempDir tmp;
+  const std::string link = tmp.path() + "/link";
+  fs::create_directory_symlink(real, link);
+  const std::string expected = replaceAll(jsonLine(gomodel({real})), "\"" + real, "\"" + link);
+  ASSERT_NE(expected.find("[\"Package\",\"main\",\"cmd/tool\","), std::string::npos) << expected;
+
+  EXPECT_EQ(jsonLine(gomodel({link})), expected);
+  EXPECT_EQ(jsonLine(gomodel({"."}, link)), expected);
+  EXPECT_EQ(jsonLine(gomodel({"link/."}, tmp.path())), expected);
+}
+
+// environmentWith copies this process's environment without the named
+// variables, then adds the given entries.
+std::vector<std::string> environmentWith(const std::vector<std::string>& drop,
+                                         const std::vector<std::string>& add) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    std::string_view text(*entry);
+    bool dropped = false;
+    for (const std::string& name : drop) dropped = dropped || text.starts_with(name + "=");
+    if (!dropped) entries.emplace_back(text);
+  }
+  entries.insert(entries.end(), add.begin(), add.end());
+  return entries;
+}
+
+TEST(Driver, TypeSizesFollowTheGoEnvironmentFile) {
+  // GOARCH written by `go env -w` selects the target as much as an exported
+  // one does, and an exported one wins over the file.
+  TempDir tmp;
+  tmp.write("go.env", "GOARCH=386\n");
+  const std::string goenv = "GOENV=" + tmp.path() + "/go.env";
+  struct Case {
+    std::vector<std::string> add;
+    std::string type;
+  } cases[] = {
+      {{goenv}, "[8]byte"},
+      {{goenv, "GOARCH=amd64"}, "[16]byte"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.add.back());
+    std::vector<std::string> entries = environmentWith({"GOARCH", "GOENV"}, c.add);
+    std::vector<char*> env;
+    for (std::string& entry : entries) env.push_back(entry.data());
+    env.push_back(nullptr);
+    std::string json = jsonLine(gomodel({kFixtures + "/sizes"}, ".", env.data()));
+    EXPECT_NE(json.find("[\"Variable\",4,\"A\",11,[[\"USES\",1,11]],[],\"" + c.type + "\"]"), std::string::npos)
+        << json;
+  }
 }
 
 TEST(Driver, PackagesThatDoNotCompileAreStillListed) {

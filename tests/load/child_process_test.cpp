@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "golang/load/one_line.h"
 
@@ -40,6 +46,32 @@ TEST(ChildProcess, RunsInTheWorkingDirectoryWithStdinClosed) {
   ChildRun run = runShell("pwd; cat", "/tmp");
   ASSERT_TRUE(run.exitedCleanly()) << run.error;
   EXPECT_EQ(run.out, "/tmp\n");
+}
+
+// pwdEntries are the PWD lines of the environment a child is given.
+std::vector<std::string> pwdEntries(const std::string& dir, char* const* env) {
+  ChildRun run = runChild("/usr/bin/env", {"env"}, dir, env);
+  EXPECT_TRUE(run.exitedCleanly()) << run.error;
+  std::vector<std::string> entries;
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with("PWD=")) entries.push_back(line);
+  return entries;
+}
+
+TEST(ChildProcess, PwdNamesTheWorkingDirectoryAsGiven) {
+  // Through a symbolic link the child sees the link's spelling, which the
+  // toolchain's getwd then keeps; the inherited PWD is replaced, not repeated.
+  char pattern[] = "/tmp/child-pwd-XXXXXX";
+  const std::filesystem::path tmp = ::mkdtemp(pattern);
+  std::filesystem::create_directory(tmp / "real");
+  std::filesystem::create_directory_symlink(tmp / "real", tmp / "link");
+  std::string inherited = "PWD=/elsewhere";
+  char* env[] = {inherited.data(), nullptr};
+
+  EXPECT_EQ(pwdEntries((tmp / "link").string(), env), std::vector<std::string>{"PWD=" + (tmp / "link").string()});
+  EXPECT_EQ(pwdEntries("", env), std::vector<std::string>{inherited});  // no directory, no change
+  std::filesystem::remove_all(tmp);
 }
 
 TEST(ChildProcess, ReportsSignalsAndReapsTheChild) {

@@ -28,7 +28,7 @@ struct AnalysedModule {
   AnalysedModule() { main->ImportedModules = {core, ext, catchAll}; }
 };
 
-TEST(FindRequiredModule, FirstPlainPrefixWins) {
+TEST(FindRequiredModule, LongestModulePathOnAnElementBoundaryWins) {
   AnalysedModule app;
   struct Case {
     const char* path;
@@ -36,18 +36,32 @@ TEST(FindRequiredModule, FirstPlainPrefixWins) {
   } cases[] = {
       {"lib/core", app.core},
       {"lib/core/x", app.core},
-      {"lib/core/ext/x", app.core},  // listed after lib/core
-      {"lib/coreutils", app.core},   // no path-boundary test
+      {"lib/core/ext", app.ext},
+      {"lib/core/ext/x", app.ext},
+      {"lib/core/extra", app.core},   // ext is not an element of it
+      {"lib/coreutils", app.catchAll},
       {"lib/cor", app.catchAll},
       {"other/pkg", app.catchAll},
       {"example/app", app.catchAll},  // the module's own name is not consulted
       {"", app.catchAll},
   };
-  for (const Case& c : cases) {
-    Lookup<Module> found = app.main->FindRequiredModule(c.path);
-    EXPECT_TRUE(found.ok()) << c.path;
-    EXPECT_EQ(found.value, c.want) << c.path;
+  // The answer does not depend on the order of the requirements.
+  const List<Module*> orders[] = {{app.core, app.ext, app.catchAll}, {app.ext, app.catchAll, app.core}};
+  for (const List<Module*>& order : orders) {
+    app.main->ImportedModules = order;
+    for (const Case& c : cases) {
+      Lookup<Module> found = app.main->FindRequiredModule(c.path);
+      EXPECT_TRUE(found.ok()) << c.path;
+      EXPECT_EQ(found.value, c.want) << c.path;
+    }
   }
+}
+
+TEST(FindRequiredModule, FirstOfTwoEqualNamesWins) {
+  AnalysedModule app;
+  Module* again = makeModule(app.arena, "lib/core");
+  app.main->ImportedModules = {app.core, again, app.catchAll};
+  EXPECT_EQ(app.main->FindRequiredModule("lib/core/x").value, app.core);
 }
 
 TEST(FindRequiredModule, NoClaimingModuleIsAnError) {
@@ -56,7 +70,7 @@ TEST(FindRequiredModule, NoClaimingModuleIsAnError) {
   Module* emptyImports = makeModule(arena, "a");
   emptyImports->ImportedModules.assignEmpty();
   Module* noMatch = makeModule(arena, "a");
-  noMatch->ImportedModules = {makeModule(arena, "lib/core")};
+  noMatch->ImportedModules = {makeModule(arena, "lib/core"), makeModule(arena, "a/b/c")};
 
   for (Module* m : {absentImports, emptyImports, noMatch}) {
     Lookup<Module> found = m->FindRequiredModule("a/b");
@@ -79,8 +93,8 @@ TEST(FindPackage, CreatesOnceUnderTheClaimingModule) {
   EXPECT_EQ(first.value->PkgPath, "lib/core/ext/x");
   EXPECT_FALSE(first.value->Files.absent());
   EXPECT_TRUE(first.value->Files.empty());
-  EXPECT_EQ(app.core->Packages.items(), std::vector<Package*>{first.value});
-  EXPECT_TRUE(app.ext->Packages.empty());
+  EXPECT_EQ(app.ext->Packages.items(), std::vector<Package*>{first.value});
+  EXPECT_TRUE(app.core->Packages.empty());
   EXPECT_TRUE(app.main->Packages.empty());
 }
 

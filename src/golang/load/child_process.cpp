@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "golang/load/working_directory.h"
+
 namespace golang::load {
 namespace {
 
@@ -95,6 +97,23 @@ std::string drain(Pipe& out, Pipe& err, std::string& outText, std::string& errTe
   return {};
 }
 
+// withWorkingDirectory is environment with PWD naming workingDir, as Go's
+// os/exec sets it for a command with a directory: the child's getwd then
+// keeps the spelling given (a symbolic link stays a link) instead of falling
+// back to the physical path. Earlier PWD entries are dropped.
+std::vector<std::string> withWorkingDirectory(char* const* environment, const std::string& workingDir) {
+  std::vector<std::string> entries;
+  for (char* const* entry = environment; entry != nullptr && *entry != nullptr; ++entry) {
+    if (!std::string_view(*entry).starts_with("PWD=")) entries.emplace_back(*entry);
+  }
+  if (workingDir[0] == '/') {
+    entries.push_back("PWD=" + workingDir);
+  } else if (WorkingDirectory cwd = currentDirectory(); cwd.ok()) {
+    entries.push_back("PWD=" + cwd.path + "/" + workingDir);
+  }
+  return entries;
+}
+
 }  // namespace
 
 std::optional<std::string_view> environmentValue(char* const* environment, std::string_view name) {
@@ -138,7 +157,15 @@ ChildRun runChild(const std::string& program, const std::vector<std::string>& ar
   posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&setup.actions, out.writeEnd, STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&setup.actions, err.writeEnd, STDERR_FILENO);
-  if (!workingDir.empty()) posix_spawn_file_actions_addchdir_np(&setup.actions, workingDir.c_str());
+  std::vector<std::string> childEnvironment;
+  std::vector<char*> childEnvironmentEntries;
+  if (!workingDir.empty()) {
+    posix_spawn_file_actions_addchdir_np(&setup.actions, workingDir.c_str());
+    childEnvironment = withWorkingDirectory(environment, workingDir);
+    for (std::string& entry : childEnvironment) childEnvironmentEntries.push_back(entry.data());
+    childEnvironmentEntries.push_back(nullptr);
+    environment = childEnvironmentEntries.data();
+  }
   // The child starts with no blocked signals and default SIGPIPE handling,
   // whatever this process did with them.
   sigset_t none, defaults;

@@ -2,7 +2,7 @@
 // shell), collects its stdout and stderr, and reaps it.
 //
 // Owns: the child and its pipes for the length of one call.
-// Calls: POSIX posix_spawn, poll, waitpid.
+// Calls: POSIX posix_spawn, poll, waitpid; working_directory.
 #pragma once
 
 #include <optional>
@@ -20,10 +20,13 @@ struct ChildRun {
   bool exitedCleanly() const { return error.empty() && signal == 0 && exitCode == 0; }
 };
 
-// runChild runs program (a path, not searched) with argv in workingDir and the
-// given environment. Standard input is /dev/null. Both output pipes are drained
-// together so a chatty stderr cannot block the child, and the child is always
-// waited for.
+// runChild runs program (a path, not searched) with argv in workingDir (this
+// process's own when empty) and the given environment. With a workingDir, PWD
+// in the child's environment names it (made absolute against
+// currentDirectory()), as Go's os/exec does, so that a directory reached
+// through a symbolic link keeps that spelling in the child's getwd. Standard
+// input is /dev/null. Both output pipes are drained together so a chatty
+// stderr cannot block the child, and the child is always waited for.
 ChildRun runChild(const std::string& program, const std::vector<std::string>& argv,
                   const std::string& workingDir, char* const* environment);
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "golang/load/child_process.h"
+#include "golang/load/go_env.h"
 #include "golang/load/listing_reader.h"
 #include "golang/load/one_line.h"
 
@@ -52,11 +53,16 @@ ListResult listPackages(const std::string& moduleDir, const ListOptions& options
                                           run.err)};
 
   ListResult result = readPackageListing(run.out);
-  if (run.exitCode == 0) return result;
   // With -e the listing carries package errors and the exit status is 0; a
   // failure after a complete listing (e.g. while closing the build cache)
   // still leaves a usable answer. Anything else is the toolchain's failure.
-  if (result.ok() && !result.graph->all.empty()) return result;
+  if (result.ok() && (run.exitCode == 0 || !result.graph->all.empty())) {
+    TargetPlatform target = targetPlatform(environment, moduleDir, *goBinary);
+    result.graph->goos = std::move(target.goos);
+    result.graph->goarch = std::move(target.goarch);
+    return result;
+  }
+  if (run.exitCode == 0) return result;
   return {nullptr,
           withToolchainMessage("go list failed with exit status " + std::to_string(run.exitCode), run.err)};
 }

@@ -2,7 +2,7 @@
 // directory and returns the package graph it reports.
 //
 // Owns: nothing beyond the call.
-// Calls: child_process (to run `go`), listing_reader, one_line.
+// Calls: child_process (to run `go`), listing_reader, go_env, one_line.
 #pragma once
 
 #include <string>
@@ -26,7 +26,8 @@ const std::vector<std::string>& goListArguments();
 // listPackages runs `go list` in moduleDir (the working directory when empty).
 // It fails, with one line that carries the toolchain's own message, only when
 // go cannot be found or run, or its answer is missing or unreadable; errors
-// inside packages are kept in their records.
+// inside packages are kept in their records. The graph carries the target
+// platform the toolchain listed for.
 ListResult listPackages(const std::string& moduleDir, const ListOptions& options = {});
 
 }  // namespace golang::load

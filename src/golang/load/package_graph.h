@@ -45,6 +45,9 @@ struct ListedPackage {
 struct PackageGraph {
   std::vector<std::unique_ptr<ListedPackage>> all;  // listing order
   std::vector<ListedPackage*> roots;                // matched by the pattern (not DepOnly), listing order
+  // The platform the toolchain listed for (its file selection follows it);
+  // empty when no setting names it and the toolchain's built-in default holds.
+  std::string goos, goarch;
 
   // add takes a package in listing order; the first package of an import path wins the index.
   void add(std::unique_ptr<ListedPackage> package);

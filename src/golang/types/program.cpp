@@ -3,7 +3,6 @@
 // per package, and the entry points checkPackage and importPackage.
 #include "golang/types/program.h"
 
-#include <cstdlib>
 #include <thread>
 
 #include "golang/load/package_graph.h"
@@ -50,8 +49,7 @@ Program::State::State(Program& p, const load::PackageGraph& g, source::PositionT
                       ProgramStats& s)
     : program(p), graph(g), positions(pos), arena(a), stats(s), universe(types::universe()) {
   instances = std::make_unique<Context>(arena);
-  const char* env = std::getenv("GOARCH");
-  goarch = env != nullptr && *env != '\0' ? std::string(env) : hostGoarch();
+  goarch = graph.goarch.empty() ? hostGoarch() : graph.goarch;
   Package* unsafe = unsafePackage();
   packages.emplace(unsafe->path, unsafe);
 }

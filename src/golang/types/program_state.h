@@ -56,7 +56,8 @@ struct Program::State {
   // Unique ids of type parameters (first valid id is 1).
   std::uint32_t nextTypeParamId = 1;
 
-  // Target architecture for sizes (GOARCH of the run, else the host's).
+  // Target architecture for sizes: the one the graph was listed for, else
+  // the host's (the toolchain's default).
   std::string goarch;
 };
 

@@ -5,11 +5,30 @@
 
 namespace parser {
 
+namespace {
+
+// providesPackage tells whether a module named moduleName can hold the
+// package: the name is the whole path or a leading run of its elements. The
+// empty name (the catch-all) provides every package.
+bool providesPackage(std::string_view moduleName, std::string_view packagePath) {
+  if (moduleName.empty()) return true;
+  if (!packagePath.starts_with(moduleName)) return false;
+  return packagePath.size() == moduleName.size() || packagePath[moduleName.size()] == '/';
+}
+
+}  // namespace
+
 Lookup<Module> Module::FindRequiredModule(std::string_view packagePath) const {
+  // As the toolchain resolves an import, the longest module path that
+  // provides the package wins: example.com/a/b/x belongs to example.com/a/b
+  // even when example.com/a is required first, and example.com/ab/x to neither.
+  Module* owner = nullptr;
   for (Module* imported : ImportedModules) {
-    if (imported != nullptr && packagePath.starts_with(imported->Name)) return {imported, {}};
+    if (imported == nullptr || !providesPackage(imported->Name, packagePath)) continue;
+    if (owner == nullptr || imported->Name.size() > owner->Name.size()) owner = imported;
   }
-  return {nullptr, "module not found"};
+  if (owner == nullptr) return {nullptr, "module not found"};
+  return {owner, {}};
 }
 
 Package* Module::findOwnPackage(std::string_view pkgPath) {

@@ -77,8 +77,10 @@ class Module {
   List<Package*> Packages;
   List<Module*> ImportedModules;
 
-  // FindRequiredModule returns the first imported module whose Name is a
-  // byte prefix of packagePath (no path-boundary test), or the error
+  // FindRequiredModule returns the imported module with the longest Name
+  // that equals packagePath or is a prefix of it followed by '/', the
+  // earliest listed on a tie; the catch-all (empty Name) takes any path no
+  // other imported module claims. With no claiming module it fails with
   // "module not found".
   Lookup<Module> FindRequiredModule(std::string_view packagePath) const;
 
