@@ -2,14 +2,16 @@
 // packages, in the line format of the go/types oracle (tests/oracle/typesdump,
 // whose dump.go describes it), for scripts/compare-types and bench-types.
 //
-// Usage: types_dump [-C DIR] [--listing FILE] [--from N] [--count M] [--bench] PATTERN...
+// Usage: types_dump [-C DIR] [--listing FILE] [--from N] [--count M] [--bench] [--errors] PATTERN...
 //
 // The packages come from the loader's go list command run in DIR for the
 // patterns (the word std alone: the standard library, in GOROOT/src), or from
 // FILE, a saved listing. Matched packages (the graph's roots) from --from,
 // --count of them, are checked with bodies and printed whole, one at a time
 // and flushed, so a crash names its package. --bench checks every root and
-// prints one line of timings and ProgramStats instead.
+// prints one line of timings and ProgramStats instead. --errors also lists
+// each printed package's type errors on stderr (file:line:col: message), to
+// diagnose a differing error count.
 #include <time.h>
 
 #include <chrono>
@@ -47,6 +49,7 @@ struct Options {
   std::size_t from = 0;
   long count = -1;
   bool bench = false;
+  bool errors = false;
   std::vector<std::string> patterns;
 };
 
@@ -80,6 +83,8 @@ Options parseOptions(int argc, char** argv) {
       options.count = std::strtol(value().c_str(), nullptr, 10);
     } else if (name == "bench") {
       options.bench = true;
+    } else if (name == "errors") {
+      options.errors = true;
     } else {
       fail("unknown flag -" + name);
     }
@@ -390,6 +395,13 @@ int main(int argc, char** argv) {
   if (options.count >= 0) end = std::min(end, options.from + static_cast<std::size_t>(options.count));
   for (std::size_t i = options.from; i < end; ++i) {
     types::CheckedPackage* cp = program.checkPackage(*roots[i]);
+    if (options.errors) {
+      for (const types::TypeError& e : cp->typeErrors) {
+        source::Position at = positions.position(e.pos);
+        std::fprintf(stderr, "%.*s:%d:%d: %s%s\n", static_cast<int>(at.filename.size()), at.filename.data(),
+                     at.line, at.column, e.message.c_str(), e.soft ? " (soft)" : "");
+      }
+    }
     std::string text = dumper.package(*cp);
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);

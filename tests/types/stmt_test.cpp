@@ -417,6 +417,47 @@ TEST_F(StmtTest, StatementErrors) {
   }
 }
 
+// The number of hard errors is what go/types reports (soft errors, such as
+// unused imports, invalidate nothing); the text must be among them.
+TEST_F(StmtTest, HardErrorsAreTheToolchainsHardErrors) {
+  struct Case {
+    const char* src;
+    std::size_t hard, soft;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"package p\nimport \"unsafe\"", 0, 1, "\"unsafe\" imported and not used"},
+      {"package p\nimport u \"unsafe\"", 0, 1, "\"unsafe\" imported as u and not used"},
+      {"package p\nimport . \"unsafe\"", 0, 1, "\"unsafe\" imported and not used"},
+      {"package _\nvar x int", 1, 0, "invalid package name _"},
+      // Calling a non-function checks no argument: undefined g goes unreported.
+      {"package p\nfunc f() { n := 1; n(g()) }", 1, 0, "cannot call non-function n"},
+      // A callee of invalid type was reported where its type broke.
+      {"package p\ntype F[A, B any] func()\nvar c struct{ f F[int] }\nfunc f() { c.f() }", 1, 0,
+       "not enough type arguments"},
+      // A method whose signature mentions an invalid type was reported where it broke.
+      {"package p\ntype I interface{ m() int }\ntype T int\nfunc (T) m(b xxxx) int { return 0 }\nvar _ I = T(0)\n"
+       "type J interface{ n() int }\nvar _ J = T(0)\nfunc (T) n() {}",
+       2, 0, "7: cannot use T("},
+      {"package p\ntype I interface{ m(); m() }", 1, 0, "2: duplicate method m"},
+      {"package p\ntype M interface{ m() int }\ntype I interface{ M; m() }", 1, 0, "duplicate method m"},
+      {"package p\ntype A interface{ m() }\ntype B interface{ m() }\ntype I interface{ A; B; m() }", 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    check(std::string(c.src) + "\n");
+    std::size_t hard = 0, soft = 0;
+    for (const TypeError& e : pkg_->typeErrors) ++(e.soft ? soft : hard);
+    EXPECT_EQ(hard, c.hard) << c.src << "\n" << errors();
+    EXPECT_EQ(soft, c.soft) << c.src << "\n" << errors();
+    if (*c.text != '\0') {
+      EXPECT_NE(errors().find(c.text), std::string::npos) << c.src << "\nwant: " << c.text << "\ngot:\n" << errors();
+    }
+  }
+  // The arguments of a non-function call record no use, as in go/types.
+  check("package p\nfunc f(x int) { n := 1; n(x, x) }\n");
+  EXPECT_EQ(count("x"), 1u);
+}
+
 // Broken or odd code must give errors, never a crash or a hang.
 TEST_F(StmtTest, InvalidCodeNeverCrashes) {
   const char* sources[] = {

@@ -6,6 +6,7 @@
 #include "golang/types/expr_internal.h"
 #include "golang/types/instantiate.h"
 #include "golang/types/lookup.h"
+#include "golang/types/typestring.h"
 
 namespace golang::types {
 
@@ -51,11 +52,21 @@ bool assignableTo(Checker& check, Operand& x, Type* T, std::string* cause) {
     if (implements(V, T, false)) return true;
     if (Vp == nullptr) {
       if (cause != nullptr && check.reportsErrors()) {
-        bool wrongType = false;
         if (auto* iface = as<Interface>(Tu)) {
-          if (Func* m = missingMethod(V, iface, true, &wrongType)) {
+          MissingMethodResult r = findMissingMethod(V, iface, true);
+          if (r.method != nullptr && r.reason == MissingReason::WrongSig && r.found != nullptr) {
+            // Both signatures, as go/types gives them: one that mentions an
+            // invalid type makes the error a follow-on that is not reported.
+            *cause = "wrong type for method ";
+            *cause += r.method->name;
+            for (auto [label, f] : {std::pair{"\n\t\thave ", r.found}, std::pair{"\n\t\twant ", r.method}}) {
+              *cause += label;
+              *cause += f->name;
+              if (auto* sig = as<Signature>(f->type())) writeSignature(*cause, sig);
+            }
+          } else if (r.method != nullptr) {
             *cause = "missing method ";
-            *cause += m->name;
+            *cause += r.method->name;
           }
         }
       }

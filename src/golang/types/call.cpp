@@ -391,8 +391,10 @@ ExprKind Checker::callExpr(Operand& x, syntax::CallExpr* call) {
     return true;
   });
   if (!isFunc || sig == nullptr) {
-    errorf(operandPos(x), "invalid operation: cannot call non-function ", x.expr);
-    use(call->Args);
+    // Like go/types: the arguments stay unchecked, and an operand of invalid
+    // type (or of a type whose underlying type is invalid) was reported already.
+    if (underlying(x.type) != invalidType())
+      errorf(operandPos(x), "invalid operation: cannot call non-function ", x.expr);
     x.mode = OperandMode::Invalid;
     x.expr = call;
     return ExprKind::Statement;

@@ -314,6 +314,7 @@ class Checker final : public Resolver {
   void structType(Struct* styp, syntax::StructType* e);
   std::string_view tag(syntax::BasicLit* t);
   void interfaceType(Interface* ityp, syntax::InterfaceType* iface, TypeName* def);
+  void duplicateEmbeddedMethods(Interface* ityp);
   // unionType checks a term list A | ~B (interface element or constraint).
   Type* unionType(syntax::Expr* e);
 

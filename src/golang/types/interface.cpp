@@ -124,6 +124,12 @@ void Checker::interfaceType(Interface* ityp, syntax::InterfaceType* iface, TypeN
       sig->recv = newVar(VarKind::RecvVar, name->NamePos, "", recvType);
       Func* m = newFunc(name->NamePos, name->Name, sig);
       recordDef(name, m);
+      for (Func* other : methods) {
+        if (other->name == m->name) {
+          errorf(name->NamePos, "duplicate method ", m->name);
+          break;
+        }
+      }
       methods.push_back(m);
     }
   }
@@ -134,7 +140,33 @@ void Checker::interfaceType(Interface* ityp, syntax::InterfaceType* iface, TypeN
   ityp->embeddeds = copySpan(embeddeds);
   ityp->embedPos = copySpan(embedPos);
   ityp->complete = true;
-  if (errors_ != nullptr && (!methods.empty() || !embeddeds.empty())) later([ityp] { typeSet(ityp); });
+  if (errors_ != nullptr && (!methods.empty() || !embeddeds.empty())) {
+    later([this, ityp] {
+      typeSet(ityp);
+      duplicateEmbeddedMethods(ityp);
+    });
+  }
+}
+
+// duplicateEmbeddedMethods reports, as go/types does once all types are
+// known, a method that an embedded interface brings in under the name of an
+// earlier one (explicit or embedded) with a different signature.
+void Checker::duplicateEmbeddedMethods(Interface* ityp) {
+  std::vector<Func*> seen(ityp->methods.begin(), ityp->methods.end());
+  for (std::size_t i = 0; i < ityp->embeddeds.size(); ++i) {
+    Type* typ = ityp->embeddeds[i];
+    if (typ == nullptr || isTypeParam(typ)) continue;
+    auto* embedded = as<Interface>(underlying(typ));
+    if (embedded == nullptr) continue;
+    for (Func* m : typeSet(embedded)->methods) {
+      auto other = std::find_if(seen.begin(), seen.end(), [m](Func* f) { return f->sameId(m->pkg, m->name); });
+      if (other == seen.end()) {
+        seen.push_back(m);
+      } else if (!identical(m->type(), (*other)->type())) {
+        errorf(i < ityp->embedPos.size() ? ityp->embedPos[i] : NoPos, "duplicate method ", m->name);
+      }
+    }
+  }
 }
 
 }  // namespace golang::types

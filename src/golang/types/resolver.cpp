@@ -94,6 +94,9 @@ void Checker::collectObjects() {
     Scope* fileScope = newScope(pkg->scope, pos, end, name);
     fileScopes.push_back(fileScope);
     recordScope(file, fileScope);
+    // The blank package name never names the package; go/types reports each
+    // file that uses it.
+    if (file->Name != nullptr && file->Name->Name == "_") errorf(file->Name->NamePos, "invalid package name _");
 
     for (syntax::Decl* decl : file->Decls) {
       if (auto* fd = syntax::as<syntax::FuncDecl>(decl)) {
@@ -394,12 +397,13 @@ void Checker::unusedImports() {
   if (errors_ == nullptr) return;
   for (PkgName* p : imports) {
     if (p->used || p->name == "_") continue;
-    if (p->name == "." ) {
-      errorf(p->pos, "\"", p->imported->path, "\" imported and not used");
-    } else if (p->imported != nullptr && p->name != p->imported->name) {
-      errorf(p->pos, "\"", p->imported->path, "\" imported as ", p->name, " and not used");
+    // Soft errors, as in go/types: an unused import invalidates no type.
+    std::string_view path = p->imported != nullptr ? std::string_view(p->imported->path) : p->name;
+    std::string_view elem = path.substr(path.rfind('/') + 1);
+    if (p->name.empty() || p->name == "." || p->name == elem) {
+      softErrorf(p->pos, "\"", path, "\" imported and not used");
     } else {
-      errorf(p->pos, "\"", p->imported != nullptr ? p->imported->path : p->name, "\" imported and not used");
+      softErrorf(p->pos, "\"", path, "\" imported as ", p->name, " and not used");
     }
   }
 }

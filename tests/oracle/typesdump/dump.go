@@ -4,7 +4,7 @@ package main
 // matched package:
 //
 //	## package IMPORTPATH
-//	# errors N                          hard type errors
+//	# errors N                          hard type errors (continuation parts not counted)
 //	# file BASENAME                     each compiled file, listing order
 //	LINE:COL NAME none                  every identifier, walk order
 //	LINE:COL NAME ROLE KIND OBJNAME PKG DETAIL SCOPE ORIGIN DECL [TYPE]

@@ -46,10 +46,21 @@ type listedPackage struct {
 	ImportPath      string
 	Name            string
 	Dir             string
+	GoFiles         []string
 	CompiledGoFiles []string
 	ImportMap       map[string]string
 	DepOnly         bool
 	Module          *struct{ GoVersion string }
+}
+
+// sourceFiles is what the package is checked from: its CompiledGoFiles, or,
+// as in our loader, its GoFiles when go list could not compute them (a
+// package whose build step failed, such as one with a missing import).
+func (lp *listedPackage) sourceFiles() []string {
+	if lp.CompiledGoFiles == nil {
+		return lp.GoFiles
+	}
+	return lp.CompiledGoFiles
 }
 
 var listArguments = []string{"list", "-e", "-json", "-compiled", "-deps", "-test=false",
@@ -109,7 +120,7 @@ func checkPackage(fset *token.FileSet, lp *listedPackage, checked map[string]*ty
 		return types.Unsafe, &checkedFiles{info: newInfo()}, 0
 	}
 	cf := &checkedFiles{}
-	for _, name := range lp.CompiledGoFiles {
+	for _, name := range lp.sourceFiles() {
 		path := name
 		if !filepath.IsAbs(path) {
 			path = filepath.Join(lp.Dir, name)
@@ -131,7 +142,10 @@ func checkPackage(fset *token.FileSet, lp *listedPackage, checked map[string]*ty
 		IgnoreFuncBodies: !full,
 		Sizes:            types.SizesFor("gc", runtime.GOARCH),
 		Error: func(err error) {
-			if te, ok := err.(types.Error); !ok || !te.Soft {
+			// go/types reports the further positions of one error (such as
+			// "other declaration of x") as errors of their own whose message
+			// starts with a tab; they belong to the error before them.
+			if te, ok := err.(types.Error); !ok || !te.Soft && !strings.HasPrefix(te.Msg, "\t") {
 				hardErrors++
 			}
 		},
@@ -224,7 +238,7 @@ func runBench(packages []*listedPackage) {
 		}
 		start := cpuTime()
 		var parsed []*ast.File
-		for _, name := range lp.CompiledGoFiles {
+		for _, name := range lp.sourceFiles() {
 			path := name
 			if !filepath.IsAbs(path) {
 				path = filepath.Join(lp.Dir, name)
