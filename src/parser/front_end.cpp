@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "golang/load/go_list.h"
+#include "golang/types/parse_ahead.h"
 #include "golang/types/program.h"
 
 namespace parser {
@@ -26,13 +27,19 @@ FrontEnd& frontEnd() {
 
 LoadResult loadModulePackages(const std::string& moduleDir) {
   FrontEnd& fe = frontEnd();
+  // The module's files are guessed, read and parsed while go list runs.
+  golang::types::ParseAhead ahead;
+  golang::load::TargetPlatform target = golang::load::listingTarget(moduleDir);
+  ahead.start(moduleDir, std::move(target.goos), std::move(target.goarch), fe.positions);
   golang::load::ListResult listed = golang::load::listPackages(moduleDir);
+  ahead.join();
   if (!listed.ok()) return {{}, listed.error};
   fe.graph = std::move(listed.graph);
 
   // Every package of the module is parsed and checked before the analysis
   // sees the first one; dependencies are loaded lazily as the checker needs them.
   fe.program = std::make_unique<golang::types::Program>(*fe.graph, fe.positions);
+  fe.program->adoptParsedAhead(ahead);
   std::vector<golang::types::CheckedPackage*> checked = fe.program->checkAll();
 
   LoadResult result;

@@ -30,6 +30,14 @@ const std::vector<std::string>& goListArguments() {
   return arguments;
 }
 
+TargetPlatform listingTarget(const std::string& moduleDir, const ListOptions& options) {
+  char* const* environment = options.environment != nullptr ? options.environment : environ;
+  auto searchPath = environmentValue(environment, "PATH");
+  auto goBinary = findExecutable("go", searchPath.value_or(""));
+  if (!goBinary) return {};
+  return targetPlatform(environment, moduleDir, *goBinary);
+}
+
 ListResult listPackages(const std::string& moduleDir, const ListOptions& options) {
   char* const* environment = options.environment != nullptr ? options.environment : environ;
 

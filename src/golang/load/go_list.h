@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "golang/load/go_env.h"
 #include "golang/load/package_graph.h"
 
 namespace golang::load {
@@ -29,5 +30,10 @@ const std::vector<std::string>& goListArguments();
 // inside packages are kept in their records. The graph carries the target
 // platform the toolchain listed for.
 ListResult listPackages(const std::string& moduleDir, const ListOptions& options = {});
+
+// listingTarget is the target platform listPackages will list for, worked
+// out before it runs (fields empty where the toolchain's built-in default
+// applies, or when go cannot be found).
+TargetPlatform listingTarget(const std::string& moduleDir, const ListOptions& options = {});
 
 }  // namespace golang::load

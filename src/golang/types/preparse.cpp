@@ -1,8 +1,10 @@
 // Reading and parsing the module's files ahead of checking, on a few
-// threads. Only this step runs in parallel: files are read on the workers,
-// added to the position table on the calling thread in listing order (so
-// every position is the same whatever the thread count), then parsed on the
-// workers, each into an arena of its own; checking starts afterwards.
+// threads. Files already parsed while the listing ran (ParseAhead) are taken
+// as they are. The rest are read on the workers, added to the position table
+// on the calling thread in listing order (so every position is the same
+// whatever the thread count), then parsed on the workers, each into an arena
+// of its own; checking starts afterwards.
+#include <algorithm>
 #include <atomic>
 #include <system_error>
 #include <thread>
@@ -22,6 +24,7 @@ struct FileJob {
   const source::FileBuffer* buffer = nullptr;  // null when unreadable
   syntax::File* file = nullptr;
   std::vector<syntax::SyntaxError> errors;
+  bool parsedAhead = false;  // taken from the files parsed while the listing ran
 };
 
 // forEachJob runs work(i, worker) for every i < count on threads workers
@@ -55,20 +58,35 @@ void preparseRoots(Program::State& st, const std::vector<load::ListedPackage*>& 
       FileJob& job = jobs.emplace_back();
       job.package = root;
       job.path = &path;
+      if (auto ahead = st.parsedAhead.find(path); ahead != st.parsedAhead.end()) {
+        job.file = ahead->second.file;
+        job.errors = std::move(ahead->second.errors);
+        job.parsedAhead = true;
+        st.parsedAhead.erase(ahead);
+        ++st.stats.filesParsedAhead;
+      }
     }
   }
+  st.stats.filesGuessedUnused += st.parsedAhead.size();
+  st.parsedAhead.clear();  // guessed files the listing does not name stay unused
   if (jobs.empty()) return;
-  if (threads > jobs.size()) threads = static_cast<unsigned>(jobs.size());
+  std::vector<std::size_t> toRead;
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    if (!jobs[i].parsedAhead) toRead.push_back(i);
+  }
+  if (threads > toRead.size()) threads = std::max<unsigned>(1, static_cast<unsigned>(toRead.size()));
 
-  forEachJob(jobs.size(), threads, [&](std::size_t i, unsigned) { jobs[i].content = load::readFile(*jobs[i].path); });
-  for (FileJob& job : jobs) {
+  forEachJob(toRead.size(), threads,
+             [&](std::size_t i, unsigned) { jobs[toRead[i]].content = load::readFile(*jobs[toRead[i]].path); });
+  for (std::size_t i : toRead) {
+    FileJob& job = jobs[i];
     if (!job.content.ok()) continue;  // unreadable files are left out
     job.buffer = st.positions.addFile(*job.path, std::move(job.content.content));
   }
   std::size_t firstArena = st.parseArenas.size();
   for (unsigned w = 0; w < threads; ++w) st.parseArenas.push_back(std::make_unique<source::Arena>(1 << 20));
-  forEachJob(jobs.size(), threads, [&](std::size_t i, unsigned worker) {
-    FileJob& job = jobs[i];
+  forEachJob(toRead.size(), threads, [&](std::size_t i, unsigned worker) {
+    FileJob& job = jobs[toRead[i]];
     if (job.buffer == nullptr) return;
     job.file = syntax::parseFile(*st.parseArenas[firstArena + worker], *job.buffer, syntax::ParseMode::Full,
                                  &job.errors);

@@ -205,6 +205,12 @@ CheckedPackage* Program::checkPackage(const load::ListedPackage& listed) {
   return st.checked[&listed].get();
 }
 
+void Program::adoptParsedAhead(ParseAhead& ahead) {
+  ahead.join();
+  if (auto arena = ahead.takeArena()) state_->parseArenas.push_back(std::move(arena));
+  state_->parsedAhead = std::move(ahead.files());
+}
+
 std::vector<CheckedPackage*> Program::checkAll() {
   preparseRoots(*state_, graph_.roots, parseThreads_);
   std::vector<CheckedPackage*> result;

@@ -57,6 +57,8 @@ struct ProgramStats {
   std::size_t packagesLoaded = 0;     // packages whose files were parsed
   std::size_t declarationsResolved = 0;  // package-level objects of dependencies checked
   std::size_t declarationsCollected = 0; // package-level objects of dependencies collected
+  std::size_t filesParsedAhead = 0;   // module files parsed while the listing ran and used
+  std::size_t filesGuessedUnused = 0; // files parsed while the listing ran that it did not name
 };
 
 class Program {
@@ -76,6 +78,10 @@ class Program {
   // position table in listing order, so positions and every answer are the
   // same whatever the thread count.
   std::vector<CheckedPackage*> checkAll();
+
+  // adoptParsedAhead takes the trees a ParseAhead made while the listing ran
+  // (after its join): checkAll uses those of the files the listing names.
+  void adoptParsedAhead(class ParseAhead& ahead);
 
   // The threads checkAll parses with: at most two by default (fewer on a
   // single core); 1 parses on the calling thread.

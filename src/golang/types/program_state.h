@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "golang/types/instantiate.h"
+#include "golang/types/parse_ahead.h"
 #include "golang/types/program.h"
 
 namespace golang::types {
@@ -48,6 +49,8 @@ struct Program::State {
     std::vector<syntax::SyntaxError> errors; // in file order
   };
   std::unordered_map<const load::ListedPackage*, ParsedFiles> preparsed;
+  // Files parsed while the listing ran, by full name, until checkAll takes them.
+  std::unordered_map<std::string, ParseAhead::ParsedFile> parsedAhead;
   std::vector<std::unique_ptr<source::Arena>> parseArenas;
 
   // One instance per distinct (generic type, type arguments) for the whole run.

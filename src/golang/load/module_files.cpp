@@ -1,0 +1,222 @@
+#include "golang/load/module_files.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace golang::load {
+namespace {
+
+constexpr std::array<std::string_view, 18> kKnownOS = {
+    "aix",   "android", "darwin", "dragonfly", "freebsd", "hurd",    "illumos", "ios",     "js",
+    "linux", "nacl",    "netbsd", "openbsd",   "plan9",   "solaris", "wasip1",  "windows", "zos"};
+constexpr std::array<std::string_view, 12> kUnixOS = {"aix",     "android", "darwin",  "dragonfly",
+                                                      "freebsd", "hurd",    "illumos", "ios",
+                                                      "linux",   "netbsd",  "openbsd", "solaris"};
+constexpr std::array<std::string_view, 24> kKnownArch = {
+    "386",    "amd64",  "amd64p32", "arm",       "armbe",       "arm64", "arm64be", "loong64",
+    "mips",   "mipsle", "mips64",   "mips64le",  "mips64p32",   "mips64p32le", "ppc", "ppc64",
+    "ppc64le", "riscv", "riscv64",  "s390",      "s390x",       "sparc", "sparc64", "wasm"};
+
+template <std::size_t N>
+bool among(const std::array<std::string_view, N>& list, std::string_view word) {
+  return std::find(list.begin(), list.end(), word) != list.end();
+}
+
+bool knownOS(std::string_view w) { return among(kKnownOS, w); }
+bool knownArch(std::string_view w) { return among(kKnownArch, w); }
+
+// osMatches: GOOS w is satisfied by the target (android runs linux code,
+// illumos solaris code, ios darwin code).
+bool osMatches(std::string_view w, std::string_view goos) {
+  return w == goos || (w == "linux" && goos == "android") || (w == "solaris" && goos == "illumos") ||
+         (w == "darwin" && goos == "ios");
+}
+
+bool tagHolds(std::string_view tag, std::string_view goos, std::string_view goarch) {
+  if (knownOS(tag)) return osMatches(tag, goos);
+  if (knownArch(tag)) return tag == goarch;
+  if (tag == "unix") return among(kUnixOS, goos);
+  if (tag.substr(0, 4) == "go1.") return true;
+  return tag == "gc" || tag == "cgo";
+}
+
+// A small recursive-descent reader of build expressions; a malformed one
+// counts as allowing the target (the listing decides).
+class BuildExpr {
+ public:
+  BuildExpr(std::string_view text, std::string_view goos, std::string_view goarch)
+      : text_(text), goos_(goos), goarch_(goarch) {}
+
+  bool evaluate() {
+    bool value = orExpr();
+    skipSpace();
+    return ok_ && at_ == text_.size() ? value : true;
+  }
+
+ private:
+  void skipSpace() {
+    while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\r')) ++at_;
+  }
+  bool take(std::string_view op) {
+    skipSpace();
+    if (text_.substr(at_, op.size()) != op) return false;
+    at_ += op.size();
+    return true;
+  }
+  bool orExpr() {
+    bool value = andExpr();
+    while (ok_ && take("||")) value = andExpr() || value;
+    return value;
+  }
+  bool andExpr() {
+    bool value = notExpr();
+    while (ok_ && take("&&")) value = notExpr() && value;
+    return value;
+  }
+  bool notExpr() {
+    if (++depth_ > 100) return ok_ = false;
+    bool value;
+    if (take("!")) {
+      value = !notExpr();
+    } else if (take("(")) {
+      value = orExpr();
+      if (!take(")")) ok_ = false;
+    } else {
+      skipSpace();
+      std::size_t start = at_;
+      while (at_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[at_])) || text_[at_] == '_' ||
+                                    text_[at_] == '.'))
+        ++at_;
+      if (at_ == start) ok_ = false;
+      value = tagHolds(text_.substr(start, at_ - start), goos_, goarch_);
+    }
+    --depth_;
+    return value;
+  }
+
+  std::string_view text_, goos_, goarch_;
+  std::size_t at_ = 0;
+  int depth_ = 0;
+  bool ok_ = true;
+};
+
+bool isGoSourceName(std::string_view name) {
+  if (name.size() < 4 || name.substr(name.size() - 3) != ".go") return false;
+  if (name[0] == '.' || name[0] == '_') return false;
+  return !(name.size() >= 8 && name.substr(name.size() - 8) == "_test.go");
+}
+
+struct Entry {
+  std::string name;
+  bool directory = false;
+};
+
+std::vector<Entry> listDirectory(const std::string& dir) {
+  std::vector<Entry> entries;
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return entries;
+  while (dirent* e = ::readdir(d)) {
+    std::string_view name = e->d_name;
+    if (name == "." || name == "..") continue;
+    unsigned char type = e->d_type;
+    if (type == DT_UNKNOWN) {
+      struct stat info {};
+      if (::lstat((dir + "/" + e->d_name).c_str(), &info) != 0) continue;
+      type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : S_ISLNK(info.st_mode) ? DT_LNK : 0;
+    }
+    if (type == DT_DIR) {
+      entries.push_back({std::string(name), true});
+    } else if ((type == DT_REG || type == DT_LNK) && isGoSourceName(name)) {
+      entries.push_back({std::string(name), false});
+    }
+  }
+  ::closedir(d);
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+  return entries;
+}
+
+bool holdsGoMod(const std::string& dir) {
+  struct stat info {};
+  return ::stat((dir + "/go.mod").c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+void walk(const std::string& dir, bool root, std::string_view goos, std::string_view goarch,
+          std::vector<std::string>& out, int depth) {
+  if (depth > 200) return;
+  if (!root && holdsGoMod(dir)) return;
+  std::vector<Entry> entries = listDirectory(dir);
+  std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+  for (const Entry& e : entries) {
+    if (!e.directory && fileMatchesTarget(e.name, goos, goarch)) out.push_back(prefix + e.name);
+  }
+  for (const Entry& e : entries) {
+    if (!e.directory || e.name[0] == '.' || e.name[0] == '_' || e.name == "testdata" || e.name == "vendor")
+      continue;
+    walk(prefix + e.name, false, goos, goarch, out, depth + 1);
+  }
+}
+
+}  // namespace
+
+bool fileMatchesTarget(std::string_view fileName, std::string_view goos, std::string_view goarch) {
+  std::string_view name = fileName.substr(0, fileName.find('.'));
+  std::size_t underscore = name.find('_');
+  if (underscore == std::string_view::npos) return true;
+  name.remove_prefix(underscore);  // everything before the first '_' is ignored
+  std::vector<std::string_view> parts;
+  for (std::size_t at = 0; at <= name.size();) {
+    std::size_t next = name.find('_', at);
+    if (next == std::string_view::npos) next = name.size();
+    parts.push_back(name.substr(at, next - at));
+    at = next + 1;
+  }
+  if (!parts.empty() && parts.back() == "test") parts.pop_back();
+  std::size_t n = parts.size();
+  if (n >= 2 && knownOS(parts[n - 2]) && knownArch(parts[n - 1]))
+    return osMatches(parts[n - 2], goos) && parts[n - 1] == goarch;
+  if (n >= 1 && knownOS(parts[n - 1])) return osMatches(parts[n - 1], goos);
+  if (n >= 1 && knownArch(parts[n - 1])) return parts[n - 1] == goarch;
+  return true;
+}
+
+bool buildLineAllows(std::string_view content, std::string_view goos, std::string_view goarch) {
+  std::size_t at = 0;
+  bool inBlock = false;
+  while (at < content.size()) {
+    std::size_t end = content.find('\n', at);
+    if (end == std::string_view::npos) end = content.size();
+    std::string_view line = content.substr(at, end - at);
+    at = end + 1;
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.remove_suffix(1);
+    if (inBlock) {
+      std::size_t close = line.find("*/");
+      if (close == std::string_view::npos) continue;
+      inBlock = false;
+      line.remove_prefix(close + 2);
+      while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    }
+    if (line.empty()) continue;
+    if (line.substr(0, 2) == "/*") {
+      if (line.find("*/", 2) == std::string_view::npos) inBlock = true;
+      continue;
+    }
+    if (line.substr(0, 2) != "//") return true;  // the header ends before any build line
+    if (line.substr(0, 10) == "//go:build" && (line.size() == 10 || line[10] == ' ' || line[10] == '\t'))
+      return BuildExpr(line.substr(10), goos, goarch).evaluate();
+  }
+  return true;
+}
+
+std::vector<std::string> moduleFileGuess(const std::string& moduleDir, std::string_view goos,
+                                         std::string_view goarch) {
+  std::vector<std::string> out;
+  walk(moduleDir.empty() ? std::string(".") : moduleDir, true, goos, goarch, out, 0);
+  return out;
+}
+
+}  // namespace golang::load

@@ -1,0 +1,65 @@
+// ParseAhead: reads and parses the module's own files on a background thread
+// while `go list` still runs, so that the listing's wall time also covers
+// most of the parsing. Which files to take is guessed (load/module_files.h);
+// the listing stays the authority: Program::adoptParsedAhead keeps the trees
+// of the files the listing names, and files it names that were not guessed
+// are read and parsed afterwards as before.
+//
+// Files are added to the position table in the guess's fixed order, so
+// positions never depend on timing or thread count.
+//
+// Threads: between start and join the worker thread owns the position table
+// and its own arena; the caller must not touch either. After join everything
+// belongs to the caller's thread again.
+//
+// Owns: the worker thread, the arena of the trees, the parsed files' records.
+// Calls: golang_load (module_files, read_file), golang_syntax (parser).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "golang/source/arena.h"
+#include "golang/source/position_table.h"
+#include "golang/syntax/ast.h"
+#include "golang/syntax/parser.h"
+
+namespace golang::types {
+
+class ParseAhead {
+ public:
+  struct ParsedFile {
+    syntax::File* file = nullptr;
+    std::vector<syntax::SyntaxError> errors;
+  };
+
+  ParseAhead() = default;
+  ParseAhead(const ParseAhead&) = delete;
+  ParseAhead& operator=(const ParseAhead&) = delete;
+  ~ParseAhead();
+
+  // start begins guessing, reading and parsing the files of the module in
+  // moduleDir (absolute and clean, as given to go list) for the target
+  // goos/goarch (empty: the host's). It does nothing on a single core, where
+  // the guess would only compete with go list.
+  void start(const std::string& moduleDir, std::string goos, std::string goarch, source::PositionTable& positions);
+
+  // join waits for the worker; afterwards files() and takeArena() may be used.
+  void join();
+
+  // files maps a file's full name to its tree (after join).
+  std::unordered_map<std::string, ParsedFile>& files() { return files_; }
+  std::unique_ptr<source::Arena> takeArena() { return std::move(arena_); }
+
+ private:
+  void run(std::string moduleDir, std::string goos, std::string goarch, source::PositionTable* positions);
+
+  std::thread worker_;
+  std::unique_ptr<source::Arena> arena_;
+  std::unordered_map<std::string, ParsedFile> files_;
+};
+
+}  // namespace golang::types
