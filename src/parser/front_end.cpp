@@ -30,7 +30,7 @@ LoadResult loadModulePackages(const std::string& moduleDir) {
   // The module's files are guessed, read and parsed while go list runs.
   golang::types::ParseAhead ahead;
   golang::load::TargetPlatform target = golang::load::listingTarget(moduleDir);
-  ahead.start(moduleDir, std::move(target.goos), std::move(target.goarch), fe.positions);
+  ahead.start(moduleDir, std::move(target.goos), std::move(target.goarch), std::move(target.goroot), fe.positions);
   golang::load::ListResult listed = golang::load::listPackages(moduleDir);
   ahead.join();
   if (!listed.ok()) return {{}, listed.error};

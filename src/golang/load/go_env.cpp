@@ -92,19 +92,19 @@ std::string goroot(char* const* environment, const Settings& user, const std::st
 TargetPlatform targetPlatform(char* const* environment, const std::string& workingDir, const std::string& goBinary) {
   std::string_view goos = environmentValue(environment, "GOOS").value_or("");
   std::string_view goarch = environmentValue(environment, "GOARCH").value_or("");
-  if (!goos.empty() && !goarch.empty()) return {std::string(goos), std::string(goarch)};
-
   Settings user, defaults;
   if (auto file = userSettingsFile(environment, workingDir)) user = readSettingsFile(*file);
-  if (std::string root = goroot(environment, user, goBinary); !root.empty())
-    defaults = readSettingsFile(root + "/go.env");
+  std::string root = goroot(environment, user, goBinary);
+  if (!goos.empty() && !goarch.empty()) return {std::string(goos), std::string(goarch), root};
+
+  if (!root.empty()) defaults = readSettingsFile(root + "/go.env");
   auto setting = [&](std::string_view fromEnvironment, const char* key) {
     if (!fromEnvironment.empty()) return std::string(fromEnvironment);
     if (auto it = user.find(key); it != user.end()) return it->second;
     if (auto it = defaults.find(key); it != defaults.end()) return it->second;
     return std::string();
   };
-  return {setting(goos, "GOOS"), setting(goarch, "GOARCH")};
+  return {setting(goos, "GOOS"), setting(goarch, "GOARCH"), root};
 }
 
 }  // namespace golang::load

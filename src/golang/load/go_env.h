@@ -19,6 +19,7 @@ namespace golang::load {
 // (the platform it was built for).
 struct TargetPlatform {
   std::string goos, goarch;
+  std::string goroot;  // the installation the go command uses; empty when not found
 };
 
 // targetPlatform resolves the target of a go command started with the

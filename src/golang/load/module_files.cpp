@@ -212,6 +212,14 @@ bool buildLineAllows(std::string_view content, std::string_view goos, std::strin
   return true;
 }
 
+std::vector<std::string> packageFileGuess(const std::string& dir, std::string_view goos, std::string_view goarch) {
+  std::vector<std::string> out;
+  for (const Entry& e : listDirectory(dir)) {
+    if (!e.directory && fileMatchesTarget(e.name, goos, goarch)) out.push_back(dir + "/" + e.name);
+  }
+  return out;
+}
+
 std::vector<std::string> moduleFileGuess(const std::string& moduleDir, std::string_view goos,
                                          std::string_view goarch) {
   std::vector<std::string> out;

@@ -29,6 +29,10 @@ namespace golang::load {
 std::vector<std::string> moduleFileGuess(const std::string& moduleDir, std::string_view goos,
                                          std::string_view goarch);
 
+// packageFileGuess returns the guessed files of the one package in dir
+// (not its subdirectories), in lexical order.
+std::vector<std::string> packageFileGuess(const std::string& dir, std::string_view goos, std::string_view goarch);
+
 // fileMatchesTarget tells whether a file name's _GOOS/_GOARCH suffix allows
 // the target (go/build's rule; "android" also takes linux files, "illumos"
 // solaris files, "ios" darwin files).

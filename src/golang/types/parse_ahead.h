@@ -1,9 +1,11 @@
 // ParseAhead: reads and parses the module's own files on a background thread
 // while `go list` still runs, so that the listing's wall time also covers
-// most of the parsing. Which files to take is guessed (load/module_files.h);
-// the listing stays the authority: Program::adoptParsedAhead keeps the trees
-// of the files the listing names, and files it names that were not guessed
-// are read and parsed afterwards as before.
+// most of the parsing; then, without bodies, the files of the standard
+// library packages those files import, which the checker nearly always
+// looks into. Which files to take is guessed (load/module_files.h); the
+// listing stays the authority: Program::adoptParsedAhead keeps the trees of
+// the files the listing names, and files it names that were not guessed are
+// read and parsed when needed, as before.
 //
 // Files are added to the position table in the guess's fixed order, so
 // positions never depend on timing or thread count.
@@ -43,23 +45,35 @@ class ParseAhead {
 
   // start begins guessing, reading and parsing the files of the module in
   // moduleDir (absolute and clean, as given to go list) for the target
-  // goos/goarch (empty: the host's). It does nothing on a single core, where
+  // goos/goarch (empty: the host's), with the standard library under goroot
+  // (empty: none is parsed ahead). It does nothing on a single core, where
   // the guess would only compete with go list.
-  void start(const std::string& moduleDir, std::string goos, std::string goarch, source::PositionTable& positions);
+  void start(const std::string& moduleDir, std::string goos, std::string goarch, std::string goroot,
+             source::PositionTable& positions);
 
   // join waits for the worker; afterwards files() and takeArena() may be used.
   void join();
 
-  // files maps a file's full name to its tree (after join).
+  // files maps a module file's full name to its tree (after join);
+  // dependencyFiles likewise for the dependencies' files, parsed without bodies.
   std::unordered_map<std::string, ParsedFile>& files() { return files_; }
+  std::unordered_map<std::string, ParsedFile>& dependencyFiles() { return dependencyFiles_; }
   std::unique_ptr<source::Arena> takeArena() { return std::move(arena_); }
 
  private:
-  void run(std::string moduleDir, std::string goos, std::string goarch, source::PositionTable* positions);
+  struct Target {
+    std::string moduleDir, goos, goarch, goroot;
+  };
+  void run(Target target, source::PositionTable* positions);
+  void parseStandardImports(const std::vector<std::string>& moduleFiles, const Target& target,
+                            source::PositionTable& positions);
+  bool parseFile(const std::string& path, const Target& target, syntax::ParseMode mode,
+                 source::PositionTable& positions, std::unordered_map<std::string, ParsedFile>& into);
 
   std::thread worker_;
   std::unique_ptr<source::Arena> arena_;
   std::unordered_map<std::string, ParsedFile> files_;
+  std::unordered_map<std::string, ParsedFile> dependencyFiles_;
 };
 
 }  // namespace golang::types

@@ -123,6 +123,14 @@ void parsePackage(Program::State& st, Package* pkg, bool withBodies) {
     st.preparsed.erase(ahead);
   } else {
     for (const std::string& path : listed.compiledGoFiles) {
+      if (!withBodies) {
+        if (auto ahead = st.dependenciesAhead.find(path); ahead != st.dependenciesAhead.end()) {
+          files.push_back(ahead->second.file);
+          st.dependenciesAhead.erase(ahead);
+          ++st.stats.dependencyFilesParsedAhead;
+          continue;
+        }
+      }
       load::FileContent content = load::readFile(path);
       if (!content.ok()) continue;  // unreadable files are left out
       const source::FileBuffer* buffer = st.positions.addFile(path, std::move(content.content));
@@ -209,6 +217,7 @@ void Program::adoptParsedAhead(ParseAhead& ahead) {
   ahead.join();
   if (auto arena = ahead.takeArena()) state_->parseArenas.push_back(std::move(arena));
   state_->parsedAhead = std::move(ahead.files());
+  state_->dependenciesAhead = std::move(ahead.dependencyFiles());
 }
 
 std::vector<CheckedPackage*> Program::checkAll() {

@@ -59,6 +59,7 @@ struct ProgramStats {
   std::size_t declarationsCollected = 0; // package-level objects of dependencies collected
   std::size_t filesParsedAhead = 0;   // module files parsed while the listing ran and used
   std::size_t filesGuessedUnused = 0; // files parsed while the listing ran that it did not name
+  std::size_t dependencyFilesParsedAhead = 0;  // of dependencyFilesParsed, those parsed while the listing ran
 };
 
 class Program {

@@ -51,6 +51,9 @@ struct Program::State {
   std::unordered_map<const load::ListedPackage*, ParsedFiles> preparsed;
   // Files parsed while the listing ran, by full name, until checkAll takes them.
   std::unordered_map<std::string, ParseAhead::ParsedFile> parsedAhead;
+  // Dependencies' files parsed (without bodies) while the listing ran, by
+  // full name, until their package is loaded.
+  std::unordered_map<std::string, ParseAhead::ParsedFile> dependenciesAhead;
   std::vector<std::unique_ptr<source::Arena>> parseArenas;
 
   // One instance per distinct (generic type, type arguments) for the whole run.
