@@ -1,8 +1,13 @@
 #include "parser/front_end.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <memory>
 
 #include "golang/load/go_list.h"
+#include "golang/load/read_file.h"
+#include "golang/modfile/modfile.h"
 #include "golang/types/parse_ahead.h"
 #include "golang/types/program.h"
 
@@ -23,14 +28,38 @@ FrontEnd& frontEnd() {
   return state;
 }
 
+// parseAheadGuide gathers what the guess of the files go list will name
+// goes by: the target, the module's requirements and where they are.
+golang::types::ParseAhead::Guide parseAheadGuide(const std::string& moduleDir) {
+  golang::types::ParseAhead::Guide guide;
+  golang::load::TargetPlatform target = golang::load::listingTarget(moduleDir);
+  guide.moduleDir = moduleDir;
+  guide.goos = std::move(target.goos);
+  guide.goarch = std::move(target.goarch);
+  guide.goroot = std::move(target.goroot);
+  guide.gomodcache = std::move(target.gomodcache);
+  golang::load::FileContent modFile = golang::load::readFile(moduleDir + "/go.mod");
+  if (!modFile.ok()) return guide;
+  golang::modfile::ParseResult parsed = golang::modfile::parseStrict("go.mod", modFile.content);
+  if (!parsed.file || !parsed.file->module) return guide;
+  guide.modulePath = *parsed.file->module;
+  struct stat info {};
+  guide.vendored = ::stat((moduleDir + "/vendor/modules.txt").c_str(), &info) == 0;
+  for (const golang::modfile::Require& require : parsed.file->requirements) {
+    bool replaced = std::any_of(parsed.file->replacements.begin(), parsed.file->replacements.end(),
+                                [&](const golang::modfile::Replace& r) { return r.oldPath == require.path; });
+    if (!replaced) guide.requirements.emplace_back(require.path, require.version);
+  }
+  return guide;
+}
+
 }  // namespace
 
 LoadResult loadModulePackages(const std::string& moduleDir) {
   FrontEnd& fe = frontEnd();
   // The module's files are guessed, read and parsed while go list runs.
   golang::types::ParseAhead ahead;
-  golang::load::TargetPlatform target = golang::load::listingTarget(moduleDir);
-  ahead.start(moduleDir, std::move(target.goos), std::move(target.goarch), std::move(target.goroot), fe.positions);
+  ahead.start(parseAheadGuide(moduleDir), fe.positions);
   golang::load::ListResult listed = golang::load::listPackages(moduleDir);
   ahead.join();
   if (!listed.ok()) return {{}, listed.error};

@@ -4,7 +4,8 @@
 //
 // Owns: the front end's state for the run (package graph, position table,
 // syntax trees, checker); it lives until the process ends, because the model
-// refers to trees and objects. Calls: golang_load, golang_syntax, golang_types.
+// refers to trees and objects. Calls: golang_load, golang_modfile (the
+// requirements, for parsing ahead), golang_syntax, golang_types.
 #pragma once
 
 #include <string>

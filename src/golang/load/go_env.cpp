@@ -95,8 +95,6 @@ TargetPlatform targetPlatform(char* const* environment, const std::string& worki
   Settings user, defaults;
   if (auto file = userSettingsFile(environment, workingDir)) user = readSettingsFile(*file);
   std::string root = goroot(environment, user, goBinary);
-  if (!goos.empty() && !goarch.empty()) return {std::string(goos), std::string(goarch), root};
-
   if (!root.empty()) defaults = readSettingsFile(root + "/go.env");
   auto setting = [&](std::string_view fromEnvironment, const char* key) {
     if (!fromEnvironment.empty()) return std::string(fromEnvironment);
@@ -104,7 +102,17 @@ TargetPlatform targetPlatform(char* const* environment, const std::string& worki
     if (auto it = defaults.find(key); it != defaults.end()) return it->second;
     return std::string();
   };
-  return {setting(goos, "GOOS"), setting(goarch, "GOARCH"), root};
+  std::string cache = setting(environmentValue(environment, "GOMODCACHE").value_or(""), "GOMODCACHE");
+  if (cache.empty()) {
+    std::string gopath = setting(environmentValue(environment, "GOPATH").value_or(""), "GOPATH");
+    gopath = gopath.substr(0, gopath.find(':'));
+    if (gopath.empty()) {
+      std::string_view home = environmentValue(environment, "HOME").value_or("");
+      if (!home.empty()) gopath = std::string(home) + "/go";
+    }
+    if (!gopath.empty()) cache = gopath + "/pkg/mod";
+  }
+  return {setting(goos, "GOOS"), setting(goarch, "GOARCH"), root, cache};
 }
 
 }  // namespace golang::load

@@ -20,6 +20,9 @@ namespace golang::load {
 struct TargetPlatform {
   std::string goos, goarch;
   std::string goroot;  // the installation the go command uses; empty when not found
+  // The module cache (GOMODCACHE, else the first GOPATH entry's pkg/mod, else
+  // $HOME/go/pkg/mod); empty when none is known.
+  std::string gomodcache;
 };
 
 // targetPlatform resolves the target of a go command started with the

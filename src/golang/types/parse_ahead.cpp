@@ -50,15 +50,13 @@ std::string hostGoarch() {
 
 ParseAhead::~ParseAhead() { join(); }
 
-void ParseAhead::start(const std::string& moduleDir, std::string goos, std::string goarch, std::string goroot,
-                       source::PositionTable& positions) {
-  if (std::thread::hardware_concurrency() < 2 || moduleDir.empty()) return;
-  Target target{moduleDir, std::move(goos), std::move(goarch), std::move(goroot)};
-  if (target.goos.empty()) target.goos = hostGoos();
-  if (target.goarch.empty()) target.goarch = hostGoarch();
+void ParseAhead::start(Guide guide, source::PositionTable& positions) {
+  if (std::thread::hardware_concurrency() < 2 || guide.moduleDir.empty()) return;
+  if (guide.goos.empty()) guide.goos = hostGoos();
+  if (guide.goarch.empty()) guide.goarch = hostGoarch();
   arena_ = std::make_unique<source::Arena>(1 << 20);
   try {
-    worker_ = std::thread(&ParseAhead::run, this, std::move(target), &positions);
+    worker_ = std::thread(&ParseAhead::run, this, std::move(guide), &positions);
   } catch (const std::system_error&) {
     arena_.reset();  // no thread to be had: the files are read after the listing
   }
@@ -68,10 +66,10 @@ void ParseAhead::join() {
   if (worker_.joinable()) worker_.join();
 }
 
-bool ParseAhead::parseFile(const std::string& path, const Target& target, syntax::ParseMode mode,
+bool ParseAhead::parseFile(const std::string& path, const Guide& guide, syntax::ParseMode mode,
                            source::PositionTable& positions, std::unordered_map<std::string, ParsedFile>& into) {
   load::FileContent content = load::readFile(path);
-  if (!content.ok() || !load::buildLineAllows(content.content, target.goos, target.goarch)) return false;
+  if (!content.ok() || !load::buildLineAllows(content.content, guide.goos, guide.goarch)) return false;
   const source::FileBuffer* buffer = positions.addFile(path, std::move(content.content));
   ParsedFile parsed;
   parsed.file = syntax::parseFile(*arena_, *buffer, mode, &parsed.errors);
@@ -79,16 +77,58 @@ bool ParseAhead::parseFile(const std::string& path, const Target& target, syntax
   return true;
 }
 
-void ParseAhead::run(Target target, source::PositionTable* positions) {
-  std::vector<std::string> guessed = load::moduleFileGuess(target.moduleDir, target.goos, target.goarch);
-  for (const std::string& path : guessed) parseFile(path, target, syntax::ParseMode::Full, *positions, files_);
-  if (!target.goroot.empty()) parseStandardImports(guessed, target, *positions);
+void ParseAhead::run(Guide guide, source::PositionTable* positions) {
+  std::vector<std::string> guessed = load::moduleFileGuess(guide.moduleDir, guide.goos, guide.goarch);
+  for (const std::string& path : guessed) parseFile(path, guide, syntax::ParseMode::Full, *positions, files_);
+  parseImports(guessed, guide, *positions);
 }
 
-void ParseAhead::parseStandardImports(const std::vector<std::string>& moduleFiles, const Target& target,
-                                      source::PositionTable& positions) {
-  // The packages named by the module files' imports whose first element has
-  // no dot: the standard library's, in order of first mention.
+namespace {
+
+// escapedModulePath spells a module path or version as the module cache
+// does: each upper-case letter becomes '!' and the letter in lower case.
+std::string escapedModulePath(std::string_view path) {
+  std::string out;
+  for (char c : path) {
+    if (c >= 'A' && c <= 'Z') {
+      out += '!';
+      out += static_cast<char>(c - 'A' + 'a');
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+bool hasPathPrefix(std::string_view path, std::string_view prefix) {
+  return path.substr(0, prefix.size()) == prefix && (path.size() == prefix.size() || path[prefix.size()] == '/');
+}
+
+}  // namespace
+
+std::string ParseAhead::importDirectory(std::string_view path, const Guide& guide) const {
+  std::string_view first = path.substr(0, path.find('/'));
+  if (first.find('.') == std::string_view::npos) {
+    if (path == "C" || path == "unsafe" || guide.goroot.empty()) return {};
+    return guide.goroot + "/src/" + std::string(path);
+  }
+  if (hasPathPrefix(path, guide.modulePath)) return {};  // the module's own package
+  // The required module with the longest path that provides the package.
+  const std::pair<std::string, std::string>* owner = nullptr;
+  for (const auto& requirement : guide.requirements) {
+    if (hasPathPrefix(path, requirement.first) && (owner == nullptr || requirement.first.size() > owner->first.size()))
+      owner = &requirement;
+  }
+  if (owner == nullptr) return {};
+  if (guide.vendored) return guide.moduleDir + "/vendor/" + std::string(path);
+  if (guide.gomodcache.empty()) return {};
+  return guide.gomodcache + "/" + escapedModulePath(owner->first) + "@" + escapedModulePath(owner->second) +
+         std::string(path.substr(owner->first.size()));
+}
+
+void ParseAhead::parseImports(const std::vector<std::string>& moduleFiles, const Guide& guide,
+                              source::PositionTable& positions) {
+  // The imported packages, in order of first mention.
   std::vector<std::string> paths;
   std::unordered_set<std::string_view> seen;
   for (const std::string& name : moduleFiles) {
@@ -99,15 +139,15 @@ void ParseAhead::parseStandardImports(const std::vector<std::string>& moduleFile
       std::string_view quoted = spec->Path->Value;
       if (quoted.size() < 3 || quoted.find('\\') != std::string_view::npos) continue;
       std::string_view path = quoted.substr(1, quoted.size() - 2);
-      std::string_view first = path.substr(0, path.find('/'));
-      if (first.find('.') != std::string_view::npos || path == "C" || path == "unsafe") continue;
       if (seen.insert(path).second) paths.emplace_back(path);
     }
   }
   for (const std::string& path : paths) {
-    for (const std::string& file : load::packageFileGuess(target.goroot + "/src/" + path, target.goos, target.goarch)) {
-      if (files_.count(file) != 0) continue;  // the module is the standard library itself
-      parseFile(file, target, syntax::ParseMode::SkipBodies, positions, dependencyFiles_);
+    std::string dir = importDirectory(path, guide);
+    if (dir.empty()) continue;
+    for (const std::string& file : load::packageFileGuess(dir, guide.goos, guide.goarch)) {
+      if (files_.count(file) != 0) continue;  // a file of the module itself (the standard library as a module)
+      parseFile(file, guide, syntax::ParseMode::SkipBodies, positions, dependencyFiles_);
     }
   }
 }

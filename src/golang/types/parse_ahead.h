@@ -1,8 +1,8 @@
 // ParseAhead: reads and parses the module's own files on a background thread
 // while `go list` still runs, so that the listing's wall time also covers
-// most of the parsing; then, without bodies, the files of the standard
-// library packages those files import, which the checker nearly always
-// looks into. Which files to take is guessed (load/module_files.h); the
+// most of the parsing; then, without bodies, the files of the packages
+// those files import (from the standard library, the module cache or
+// vendor/), which the checker nearly always looks into. Which files to take is guessed (load/module_files.h); the
 // listing stays the authority: Program::adoptParsedAhead keeps the trees of
 // the files the listing names, and files it names that were not guessed are
 // read and parsed when needed, as before.
@@ -22,6 +22,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "golang/source/arena.h"
@@ -43,13 +44,22 @@ class ParseAhead {
   ParseAhead& operator=(const ParseAhead&) = delete;
   ~ParseAhead();
 
-  // start begins guessing, reading and parsing the files of the module in
-  // moduleDir (absolute and clean, as given to go list) for the target
-  // goos/goarch (empty: the host's), with the standard library under goroot
-  // (empty: none is parsed ahead). It does nothing on a single core, where
-  // the guess would only compete with go list.
-  void start(const std::string& moduleDir, std::string goos, std::string goarch, std::string goroot,
-             source::PositionTable& positions);
+  // Guide: what the guess goes by.
+  struct Guide {
+    std::string moduleDir;     // absolute and clean, as given to go list
+    std::string modulePath;    // the module's own path (its imports are its files)
+    std::string goos, goarch;  // the target; empty: the host's
+    std::string goroot;        // the standard library's installation; empty: none parsed ahead
+    std::string gomodcache;    // where required modules are; empty: none parsed ahead
+    bool vendored = false;     // required modules come from moduleDir/vendor
+    // Required modules (path, version) that no replace directive redirects.
+    std::vector<std::pair<std::string, std::string>> requirements;
+  };
+
+  // start begins guessing, reading and parsing the module's files and then
+  // its files' direct imports. It does nothing on a single core, where the
+  // guess would only compete with go list.
+  void start(Guide guide, source::PositionTable& positions);
 
   // join waits for the worker; afterwards files() and takeArena() may be used.
   void join();
@@ -61,13 +71,12 @@ class ParseAhead {
   std::unique_ptr<source::Arena> takeArena() { return std::move(arena_); }
 
  private:
-  struct Target {
-    std::string moduleDir, goos, goarch, goroot;
-  };
-  void run(Target target, source::PositionTable* positions);
-  void parseStandardImports(const std::vector<std::string>& moduleFiles, const Target& target,
-                            source::PositionTable& positions);
-  bool parseFile(const std::string& path, const Target& target, syntax::ParseMode mode,
+  void run(Guide guide, source::PositionTable* positions);
+  void parseImports(const std::vector<std::string>& moduleFiles, const Guide& guide,
+                    source::PositionTable& positions);
+  // importDirectory guesses the directory of an imported package; empty when unknown.
+  std::string importDirectory(std::string_view path, const Guide& guide) const;
+  bool parseFile(const std::string& path, const Guide& guide, syntax::ParseMode mode,
                  source::PositionTable& positions, std::unordered_map<std::string, ParsedFile>& into);
 
   std::thread worker_;

@@ -213,6 +213,12 @@ CheckedPackage* Program::checkPackage(const load::ListedPackage& listed) {
   return st.checked[&listed].get();
 }
 
+ProgramStats Program::stats() const {
+  ProgramStats result = stats_;
+  result.dependencyFilesAheadUnused = state_->dependenciesAhead.size();
+  return result;
+}
+
 void Program::adoptParsedAhead(ParseAhead& ahead) {
   ahead.join();
   if (auto arena = ahead.takeArena()) state_->parseArenas.push_back(std::move(arena));

@@ -60,6 +60,7 @@ struct ProgramStats {
   std::size_t filesParsedAhead = 0;   // module files parsed while the listing ran and used
   std::size_t filesGuessedUnused = 0; // files parsed while the listing ran that it did not name
   std::size_t dependencyFilesParsedAhead = 0;  // of dependencyFilesParsed, those parsed while the listing ran
+  std::size_t dependencyFilesAheadUnused = 0;  // dependencies' files parsed while the listing ran, not (yet) used
 };
 
 class Program {
@@ -105,7 +106,7 @@ class Program {
 
   source::PositionTable& positions() { return positions_; }
   source::Arena& arena() { return *arena_; }
-  const ProgramStats& stats() const { return stats_; }
+  ProgramStats stats() const;
 
   // Internal state of the checker, defined in the checker's own files.
   struct State;
