@@ -255,6 +255,16 @@ TEST(Driver, TypeSizesFollowTheGoEnvironmentFile) {
   }
 }
 
+TEST(Driver, EscapedImportPathsNameTheirPackage) {
+  // "str\x63onv" is strconv spelled with an escape: its function is called.
+  TempDir tmp;
+  tmp.write("go.mod", "module example.com/escaped\n\ngo 1.22\n");
+  tmp.write("main.go", "package main\n\nimport s \"str\\x63onv\"\n\nfunc main() { println(s.Itoa(1)) }\n");
+  std::string json = jsonLine(gomodel({tmp.path()}));
+  EXPECT_NE(json.find("[\"FunctionWithBody\",1,\"main\",5,[[\"CALL\",2,5]]"), std::string::npos) << json;
+  EXPECT_NE(json.find("[\"Function\",2,\"Itoa\","), std::string::npos) << json;
+}
+
 TEST(Driver, PackagesThatDoNotCompileAreStillListed) {
   const std::string dir = kFixtures + "/broken";
   std::string json = jsonLine(gomodel({dir}));

@@ -15,14 +15,21 @@ namespace {
 
 // importPathOf unquotes an import path literal; empty if it is not a plain
 // string literal (escapes never occur in real import paths).
-std::string_view importPathOf(const syntax::BasicLit* lit, bool* valid) {
+std::string_view importPathOf(const syntax::BasicLit* lit, source::Arena& arena, bool* valid) {
   std::string_view v = lit->Value;
   *valid = false;
   if (v.size() < 2) return {};
   char q = v.front();
   if ((q != '"' && q != '`') || v.back() != q) return {};
-  v = v.substr(1, v.size() - 2);
-  if (v.empty() || (q == '"' && v.find('\\') != std::string_view::npos)) return v;
+  if (q == '"' && v.find('\\') != std::string_view::npos) {
+    // Escapes spell a path like any other string: "m\x61th" imports math.
+    constant::Value unquoted = constant::makeFromLiteral(v, syntax::Token::STRING);
+    if (unquoted.kind() != constant::Kind::String) return v.substr(1, v.size() - 2);
+    v = arena.string(constant::stringVal(unquoted));
+  } else {
+    v = v.substr(1, v.size() - 2);
+  }
+  if (v.empty()) return v;
   for (unsigned char c : v) {
     if (c <= ' ' || c == 0x7f) return v;
     static constexpr std::string_view illegal = "!\"#$%&'()*,:;<=>?[\\]^{|}`";
@@ -146,7 +153,7 @@ void Checker::collectObjects() {
             auto* s = syntax::cast<syntax::ImportSpec>(spec);
             if (s->Path == nullptr || s->Path->Value.empty()) break;  // reported by the parser
             bool valid = false;
-            std::string_view path = importPathOf(s->Path, &valid);
+            std::string_view path = importPathOf(s->Path, state.arena, &valid);
             if (!valid) {
               errorf(s->Path->ValuePos, "invalid import path (", s->Path->Value, ")");
               break;
