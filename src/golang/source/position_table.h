@@ -74,7 +74,10 @@ class PositionTable {
   const FileBuffer* file(Pos p) const;
   // position resolves p to file name, physical line and column.
   Position position(Pos p) const;
-  int line(Pos p) const { return position(p).line; }
+  int line(Pos p) const {
+    const FileBuffer* f = file(p);
+    return f != nullptr ? f->line(f->offset(p)) : 0;
+  }
 
   std::size_t fileCount() const { return files_.size(); }
   const FileBuffer* fileAt(std::size_t i) const { return files_[i].get(); }

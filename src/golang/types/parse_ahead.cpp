@@ -78,9 +78,15 @@ bool ParseAhead::parseFile(const std::string& path, const Guide& guide, syntax::
 }
 
 void ParseAhead::run(Guide guide, source::PositionTable* positions) {
-  std::vector<std::string> guessed = load::moduleFileGuess(guide.moduleDir, guide.goos, guide.goarch);
-  for (const std::string& path : guessed) parseFile(path, guide, syntax::ParseMode::Full, *positions, files_);
-  parseImports(guessed, guide, *positions);
+  // Nothing may escape a thread: a failure (memory, a full position table)
+  // just ends the guess, and the files are read after the listing, where the
+  // same failure is reported as usual.
+  try {
+    std::vector<std::string> guessed = load::moduleFileGuess(guide.moduleDir, guide.goos, guide.goarch);
+    for (const std::string& path : guessed) parseFile(path, guide, syntax::ParseMode::Full, *positions, files_);
+    parseImports(guessed, guide, *positions);
+  } catch (...) {
+  }
 }
 
 namespace {
