@@ -1,11 +1,14 @@
 // gomodel: analyse the Go module in the directory given as the one argument
 // and print "OK" and its JSON model, or one "Error: " line. Everything goes
 // to standard output; the JSON text is built whole before anything is printed.
+// The work runs on a thread with a deep stack: every pass recurses along
+// syntax trees that may nest as deep as go/parser accepts.
 #include <cstdio>
 #include <exception>
 #include <string>
 #include <string_view>
 
+#include "golang/source/deep_stack.h"
 #include "parser/parser.h"
 
 namespace {
@@ -47,11 +50,15 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
-    return run(argc, argv);
-  } catch (const std::bad_alloc&) {
-    return fail("out of memory");
-  } catch (const std::exception& e) {
-    return fail(std::string("internal error: ") + e.what());
-  }
+  int status = 1;
+  golang::source::runOnDeepStack([&] {
+    try {
+      status = run(argc, argv);
+    } catch (const std::bad_alloc&) {
+      status = fail("out of memory");
+    } catch (const std::exception& e) {
+      status = fail(std::string("internal error: ") + e.what());
+    }
+  });
+  return status;
 }

@@ -2,78 +2,29 @@
 // exactly "OK" and one line of valid JSON, or exactly one "Error: " line,
 // with the right exit status, and nothing on standard error.
 #include <gtest/gtest.h>
-#include <simdjson.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "golang/load/child_process.h"
+#include "e2e_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using e2e_test::gomodel;
+using e2e_test::jsonLine;
+using e2e_test::TempDir;
 const std::string kFixtures = FIXTURES_DIR;
 
-struct GomodelRun {
-  std::string out;
-  std::string err;
-  int status = -1;
-};
-
-GomodelRun gomodel(const std::vector<std::string>& args, const std::string& cwd = ".",
-            char* const* env = environ) {
-  std::vector<std::string> argv{"gomodel"};
-  argv.insert(argv.end(), args.begin(), args.end());
-  golang::load::ChildRun child = golang::load::runChild(GOMODEL_BINARY, argv, cwd, env);
-  EXPECT_TRUE(child.error.empty()) << child.error;
-  EXPECT_EQ(child.signal, 0) << "gomodel died of a signal; stdout: " << child.out;
-  return {child.out, child.err, child.exitCode};
-}
-
-// jsonLine checks the success shape and returns the JSON line.
-std::string jsonLine(const GomodelRun& run) {
-  EXPECT_EQ(run.status, 0) << run.out;
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out.rfind("OK\n", 0), 0u) << run.out;
-  std::string json = run.out.size() > 3 ? run.out.substr(3) : "";
-  EXPECT_FALSE(json.empty());
-  if (json.empty()) return json;
-  EXPECT_EQ(json.back(), '\n');
-  json.pop_back();
-  EXPECT_EQ(json.find('\n'), std::string::npos) << "JSON must be one line";
-  simdjson::dom::parser parser;
-  simdjson::dom::element doc;
-  EXPECT_EQ(parser.parse(json).get(doc), simdjson::SUCCESS) << "invalid JSON: " << json;
-  return json;
-}
-
-void expectError(const GomodelRun& run, const std::string& line) {
+void expectError(const e2e_test::GomodelRun& run, const std::string& line) {
   EXPECT_EQ(run.out, "Error: " + line + "\n");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.status, 1);
 }
-
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/gomodel-e2e-XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const std::string& path() const { return path_; }
-  void write(const std::string& name, const std::string& content) const {
-    fs::create_directories(fs::path(path_ + "/" + name).parent_path());
-    std::ofstream(path_ + "/" + name) << content;
-  }
-
- private:
-  std::string path_;
-};
 
 TEST(Driver, ArgumentCountMustBeOne) {
   const std::string message = "expecting exactly one directory as argument.";
@@ -285,7 +236,7 @@ TEST(Driver, MissingGoToolchain) {
   std::string pathVar = "PATH=" + emptyPath.path();
   std::string home = std::string("HOME=") + (std::getenv("HOME") ? std::getenv("HOME") : "/");
   char* env[] = {pathVar.data(), home.data(), nullptr};
-  GomodelRun run = gomodel({EXAMPLES_DIR "/shapes"}, ".", env);
+  e2e_test::GomodelRun run = gomodel({EXAMPLES_DIR "/shapes"}, ".", env);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out.rfind("Error: ", 0), 0u) << run.out;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "golang/source/arena.h"
+#include "golang/source/deep_stack.h"
 #include "golang/source/position_table.h"
 #include "golang/syntax/parser.h"
 #include "tree_dump.h"
@@ -83,7 +84,7 @@ void dumpFile(const std::string& path, std::string& out) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int dumpMain(int argc, char** argv) {
   unsigned timeoutSeconds = 20;
   std::vector<std::string> paths;
   for (int i = 1; i < argc; ++i) {
@@ -115,4 +116,11 @@ int main(int argc, char** argv) {
     for (const std::string& path : paths) run(path);
   }
   return 0;
+}
+
+// Files may nest as deep as go/parser allows: dump on a deep stack, as gomodel runs.
+int main(int argc, char** argv) {
+  int status = 1;
+  golang::source::runOnDeepStack([&] { status = dumpMain(argc, argv); });
+  return status;
 }

@@ -27,6 +27,7 @@
 #include "golang/load/listing_reader.h"
 #include "golang/load/package_graph.h"
 #include "golang/load/read_file.h"
+#include "golang/source/deep_stack.h"
 #include "golang/source/position_table.h"
 #include "golang/syntax/walk.h"
 #include "golang/types/object.h"
@@ -382,7 +383,7 @@ int runBench(const load::PackageGraph& graph) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int dumpMain(int argc, char** argv) {
   Options options = parseOptions(argc, argv);
   std::unique_ptr<load::PackageGraph> graph = readGraph(options);
   if (options.bench) return runBench(*graph);
@@ -407,4 +408,11 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
   return 0;
+}
+
+// Files may nest as deep as go/parser allows: dump on a deep stack, as gomodel runs.
+int main(int argc, char** argv) {
+  int status = 1;
+  golang::source::runOnDeepStack([&] { status = dumpMain(argc, argv); });
+  return status;
 }

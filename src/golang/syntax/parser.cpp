@@ -1,6 +1,7 @@
 // Entry point, file structure, token helpers, error reporting and recovery.
 #include <algorithm>
 
+#include "golang/source/deep_stack.h"
 #include "golang/syntax/build_version.h"
 #include "golang/syntax/parser_internal.h"
 
@@ -202,6 +203,7 @@ Ident* Parser::placeholderIdent(Pos at) {
 File* Parser::parseFile() {
   char base;
   stackBase_ = reinterpret_cast<std::uintptr_t>(&base);
+  stackBudget_ = source::stackLeft() / 2;
 
   auto* file = make<File>();
   file->Buffer = &buffer_;
@@ -233,6 +235,15 @@ File* Parser::parseFile() {
   }
   file->Decls = takeList<Decl>(mark);
   file->Imports = arena_.copy(std::span<ImportSpec* const>(imports_));
+  if (nestingExceeded_) {
+    // go/parser bails out of a file nested too deep and returns an empty
+    // one: no package name, no declarations.
+    file = make<File>();
+    file->Buffer = &buffer_;
+    file->FileStart = buffer_.base();
+    file->FileEnd = buffer_.base() + buffer_.size();
+    file->Name = make<Ident>();
+  }
   return file;
 }
 

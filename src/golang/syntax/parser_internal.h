@@ -24,14 +24,14 @@
 
 namespace golang::syntax {
 
-// Nesting bounds. Levels are counted where go/parser counts them (suffix and
-// operator chains included, since they build deep trees that later
-// recursive walks must survive). The deepest file of the Go distribution
-// needs 944 levels; 3000 keeps trees shallow enough for every recursive pass
-// after us. The stack budget keeps any build (sanitizers included) clear of
-// an 8 MB stack whatever the frame sizes.
-inline constexpr int kMaxNestingLevel = 3000;
-inline constexpr std::size_t kStackBudgetBytes = 4u << 20;
+// kMaxNestingLevel is go/parser's bound on nesting. Levels are counted where
+// go/parser counts them (suffix and operator chains included, since they
+// build deep trees that later recursive passes must survive). Trees this deep
+// need a deep stack (golang/source/deep_stack.h) in every pass after us; on
+// any thread the parser also stops before using half of the stack left when
+// the file started, so that a shallow stack reports the file instead of
+// overflowing.
+inline constexpr int kMaxNestingLevel = 100000;
 
 class Parser {
  public:
@@ -61,7 +61,7 @@ class Parser {
     char here;
     auto at = reinterpret_cast<std::uintptr_t>(&here);
     std::size_t used = stackBase_ > at ? stackBase_ - at : at - stackBase_;
-    if (nesting_ <= kMaxNestingLevel && used <= kStackBudgetBytes) [[likely]]
+    if (nesting_ <= kMaxNestingLevel && used <= stackBudget_) [[likely]]
       return false;
     return nestingExceeded();
   }
@@ -167,6 +167,7 @@ class Parser {
   int nesting_ = 0;
   bool nestingExceeded_ = false;
   std::uintptr_t stackBase_ = 0;  // address of a local of parseFile, for the stack budget
+  std::size_t stackBudget_ = 0;   // bytes of stack the parse may use below stackBase_
   Pos syncPos_ = NoPos;  // advance() progress guard
   int syncCount_ = 0;
 

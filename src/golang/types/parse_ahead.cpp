@@ -1,7 +1,7 @@
 #include "golang/types/parse_ahead.h"
 
 #include <string_view>
-#include <system_error>
+#include <thread>
 #include <unordered_set>
 
 #include "golang/load/module_files.h"
@@ -55,15 +55,17 @@ void ParseAhead::start(Guide guide, source::PositionTable& positions) {
   if (guide.goos.empty()) guide.goos = hostGoos();
   if (guide.goarch.empty()) guide.goarch = hostGoarch();
   arena_ = std::make_unique<source::Arena>(1 << 20);
-  try {
-    worker_ = std::thread(&ParseAhead::run, this, std::move(guide), &positions);
-  } catch (const std::system_error&) {
+  source::PositionTable* table = &positions;
+  worker_ = std::make_unique<source::DeepStackThread>(
+      [this, guide = std::move(guide), table]() mutable { run(std::move(guide), table); });
+  if (!worker_->started()) {
+    worker_.reset();
     arena_.reset();  // no thread to be had: the files are read after the listing
   }
 }
 
 void ParseAhead::join() {
-  if (worker_.joinable()) worker_.join();
+  if (worker_ != nullptr) worker_->join();
 }
 
 bool ParseAhead::parseFile(const std::string& path, const Guide& guide, syntax::ParseMode mode,

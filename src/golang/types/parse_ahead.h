@@ -15,17 +15,18 @@
 // belongs to the caller's thread again.
 //
 // Owns: the worker thread, the arena of the trees, the parsed files' records.
-// Calls: golang_load (module_files, read_file), golang_syntax (parser).
+// Calls: golang_load (module_files, read_file), golang_syntax (parser),
+// golang_source (deep_stack).
 #pragma once
 
 #include <memory>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "golang/source/arena.h"
+#include "golang/source/deep_stack.h"
 #include "golang/source/position_table.h"
 #include "golang/syntax/ast.h"
 #include "golang/syntax/parser.h"
@@ -79,7 +80,7 @@ class ParseAhead {
   bool parseFile(const std::string& path, const Guide& guide, syntax::ParseMode mode,
                  source::PositionTable& positions, std::unordered_map<std::string, ParsedFile>& into);
 
-  std::thread worker_;
+  std::unique_ptr<source::DeepStackThread> worker_;  // deep: module files may nest as go/parser allows
   std::unique_ptr<source::Arena> arena_;
   std::unordered_map<std::string, ParsedFile> files_;
   std::unordered_map<std::string, ParsedFile> dependencyFiles_;

@@ -6,11 +6,11 @@
 // of its own; checking starts afterwards.
 #include <algorithm>
 #include <atomic>
-#include <system_error>
-#include <thread>
+#include <memory>
 
 #include "golang/load/package_graph.h"
 #include "golang/load/read_file.h"
+#include "golang/source/deep_stack.h"
 #include "golang/types/program_state.h"
 
 namespace golang::types {
@@ -28,23 +28,22 @@ struct FileJob {
 };
 
 // forEachJob runs work(i, worker) for every i < count on threads workers
-// (the calling thread is worker 0), handing out indices one at a time.
+// (the calling thread is worker 0), handing out indices one at a time. The
+// helpers get deep stacks: a file may nest as deep as go/parser allows.
 template <class Work>
 void forEachJob(std::size_t count, unsigned threads, Work work) {
   std::atomic<std::size_t> next{0};
   auto run = [&](unsigned worker) {
     for (std::size_t i = next++; i < count; i = next++) work(i, worker);
   };
-  std::vector<std::thread> helpers;
+  std::vector<std::unique_ptr<source::DeepStackThread>> helpers;
   for (unsigned w = 1; w < threads; ++w) {
-    try {
-      helpers.emplace_back(run, w);
-    } catch (const std::system_error&) {
-      break;  // no more threads to be had: the others take over the work
-    }
+    auto helper = std::make_unique<source::DeepStackThread>([&run, w] { run(w); });
+    if (!helper->started()) break;  // no more threads to be had: the others take over the work
+    helpers.push_back(std::move(helper));
   }
   run(0);
-  for (std::thread& t : helpers) t.join();
+  for (auto& helper : helpers) helper->join();
 }
 
 }  // namespace

@@ -52,6 +52,7 @@ Program::State::State(Program& p, const load::PackageGraph& g, source::PositionT
   goarch = graph.goarch.empty() ? hostGoarch() : graph.goarch;
   Package* unsafe = unsafePackage();
   packages.emplace(unsafe->path, unsafe);
+  cycleImports = load::importsClosingCycles(g);
 }
 
 Program::State::~State() = default;
@@ -71,14 +72,28 @@ Program::~Program() {
 
 namespace {
 
-Package* makeFakePackage(Program::State& st, std::string_view path) {
+Package* newFakePackage(Program::State& st, std::string_view path) {
   Package* pkg = st.arena.make<Package>();
   pkg->path = st.arena.string(path);
   pkg->name = lastElement(pkg->path);
   pkg->scope = st.arena.make<Scope>(st.universe, NoPos, NoPos, "package (fake)");
   pkg->fake = true;
+  return pkg;
+}
+
+Package* makeFakePackage(Program::State& st, std::string_view path) {
+  Package* pkg = newFakePackage(st, path);
   st.packages.emplace(pkg->path, pkg);
   return pkg;
+}
+
+// cycleFakePackage stands in for the package an import closing a cycle names,
+// for that importer only: everyone else sees the real package.
+Package* cycleFakePackage(Program::State& st, const load::ListedPackage* from, std::string_view path) {
+  if (auto it = st.cycleFakes.find({from, path}); it != st.cycleFakes.end()) return it->second;
+  Package* fake = newFakePackage(st, path);
+  st.cycleFakes.emplace(std::make_pair(from, fake->path), fake);  // keyed by the arena's copy of the path
+  return fake;
 }
 
 Package* newPackage(Program::State& st, const load::ListedPackage& listed) {
@@ -174,6 +189,7 @@ Package* Program::importPackageLazily(std::string_view path, const load::ListedP
   State& st = *state_;
   if (path == "unsafe") return unsafePackage();
   std::string_view resolved = from != nullptr ? from->resolveImport(path) : path;
+  if (load::closesCycle(st.cycleImports, from, resolved)) return cycleFakePackage(st, from, resolved);
   if (auto it = st.packages.find(resolved); it != st.packages.end()) return it->second;
   // import "C" only survives cgo processing in odd cases: it has no objects.
   if (path == "C") return makeFakePackage(st, resolved);

@@ -92,7 +92,9 @@ class Program {
 
   // importPackage returns the package for an import path as seen from the
   // package from (the import map applies), its objects collected (checked
-  // lazily); null if it is unknown to the graph and cannot be faked.
+  // lazily); null if it is unknown to the graph and cannot be faked. An
+  // import that closes an import cycle (load/import_cycles.h) gets a fake
+  // package of its own, so its importer resolves nothing through it.
   Package* importPackage(std::string_view path, const load::ListedPackage* from);
 
   // importPackageLazily is importPackage for import declarations: a

@@ -7,12 +7,14 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "golang/load/import_cycles.h"
 #include "golang/types/instantiate.h"
 #include "golang/types/parse_ahead.h"
 #include "golang/types/program.h"
@@ -35,6 +37,10 @@ struct Program::State {
 
   // packages by resolved import path: loaded, fake, and "unsafe".
   std::unordered_map<std::string_view, Package*> packages;
+  // Imports that close an import cycle, left unresolved in their importer
+  // (see import_cycles.h), and the fake package each importer gets instead.
+  load::CycleImports cycleImports;
+  std::map<std::pair<const load::ListedPackage*, std::string_view>, Package*> cycleFakes;
   // The checker of every package whose files were parsed (one each).
   std::unordered_map<const Package*, Checker*> checkerOf;
   std::vector<std::unique_ptr<Checker>> checkers;

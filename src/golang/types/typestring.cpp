@@ -2,6 +2,7 @@
 #include "golang/types/typestring.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "golang/types/constant.h"
@@ -43,15 +44,13 @@ class TypeWriter {
       error("nil");
       return;
     }
-    for (Type* s : seen_) {
-      if (s == t) {
-        error(std::string("cycle to ") + goTypeName(t->kind));
-        return;
-      }
+    if (isSeen(t)) {
+      error(std::string("cycle to ") + goTypeName(t->kind));
+      return;
     }
-    seen_.push_back(t);
+    enter(t);
     write(t);
-    seen_.pop_back();
+    leave();
   }
 
   void signature(Signature* sig) {
@@ -73,6 +72,27 @@ class TypeWriter {
     out_ += c;
     out_ += ' ';
   }
+  // The types being written, innermost last. A short path is scanned; a
+  // deep one (types nested thousands of levels) is indexed, so that writing
+  // stays linear in the size of the type.
+  static constexpr std::size_t kScannedPath = 32;
+  bool isSeen(Type* t) const {
+    if (!seenIndex_.empty()) return seenIndex_.count(t) != 0;
+    return std::find(seen_.begin(), seen_.end(), t) != seen_.end();
+  }
+  void enter(Type* t) {
+    seen_.push_back(t);
+    if (!seenIndex_.empty()) {
+      seenIndex_.insert(t);
+    } else if (seen_.size() > kScannedPath) {
+      seenIndex_.insert(seen_.begin(), seen_.end());
+    }
+  }
+  void leave() {
+    if (!seenIndex_.empty()) seenIndex_.erase(seen_.back());
+    seen_.pop_back();
+  }
+
   void error(const std::string& msg) {
     out_ += '<';
     out_ += msg;
@@ -328,6 +348,7 @@ class TypeWriter {
 
   std::string& out_;
   std::vector<Type*> seen_;
+  std::unordered_set<Type*> seenIndex_;
 };
 
 }  // namespace

@@ -48,6 +48,7 @@ type listedPackage struct {
 	Dir             string
 	GoFiles         []string
 	CompiledGoFiles []string
+	Imports         []string
 	ImportMap       map[string]string
 	DepOnly         bool
 	Module          *struct{ GoVersion string }
@@ -85,24 +86,115 @@ func main() {
 	}
 
 	out := &bufferedOut{w: os.Stdout}
+	loader := newLoader(packages)
 	matched := 0
-	checked := map[string]*types.Package{}
-	fset := token.NewFileSet()
 	for _, lp := range packages {
 		if lp.DepOnly {
-			checked[lp.ImportPath], _, _ = checkPackage(fset, lp, checked, false)
+			loader.ensure(lp, false)
 			continue
 		}
 		index := matched
 		matched++
 		inWindow := index >= *from && (*count < 0 || index < *from+*count)
-		pkg, files, errs := checkPackage(fset, lp, checked, inWindow)
-		checked[lp.ImportPath] = pkg
+		r := loader.ensure(lp, inWindow)
 		if inWindow {
-			dumpPackage(out, fset, lp, pkg, files, errs)
+			dumpPackage(out, loader.fset, lp, r.pkg, r.files, r.errs)
 			out.flush()
 		}
+		delete(loader.kept, lp)
 	}
+}
+
+// loader checks packages the way golang.org/x/tools/go/packages does: a
+// package after the packages it imports, with an import that closes an
+// import cycle left unresolved (see cycleImports).
+type loader struct {
+	fset    *token.FileSet
+	byPath  map[string]*listedPackage
+	cycles  map[*listedPackage]map[string]bool
+	checked map[string]*types.Package
+	// kept holds the results of matched packages checked ahead of their
+	// place in the listing (an importer came first), until they are printed.
+	kept map[*listedPackage]*checkResult
+}
+
+type checkResult struct {
+	pkg   *types.Package
+	files *checkedFiles
+	errs  int
+}
+
+func newLoader(packages []*listedPackage) *loader {
+	l := &loader{fset: token.NewFileSet(), byPath: map[string]*listedPackage{},
+		checked: map[string]*types.Package{}, kept: map[*listedPackage]*checkResult{}}
+	for _, lp := range packages {
+		if _, ok := l.byPath[lp.ImportPath]; !ok {
+			l.byPath[lp.ImportPath] = lp
+		}
+	}
+	l.cycles = cycleImports(packages, l.byPath)
+	return l
+}
+
+// ensure checks lp (with bodies and Info when full) once its imports are
+// checked, and returns the result.
+func (l *loader) ensure(lp *listedPackage, full bool) *checkResult {
+	if r := l.kept[lp]; r != nil {
+		return r
+	}
+	if _, done := l.checked[lp.ImportPath]; done {
+		return &checkResult{pkg: l.checked[lp.ImportPath]}
+	}
+	for _, path := range lp.Imports {
+		if dep := l.byPath[path]; dep != nil && !l.cycles[lp][path] {
+			if _, done := l.checked[path]; !done {
+				l.kept[dep] = l.ensure(dep, !dep.DepOnly)
+			}
+		}
+	}
+	pkg, files, errs := checkPackage(l.fset, lp, l.checked, l.cycles[lp], full)
+	l.checked[lp.ImportPath] = pkg
+	return &checkResult{pkg, files, errs}
+}
+
+// cycleImports walks the import graph as go/packages does: depth first from
+// the matched packages in listing order, each package's imports in listing
+// order. An import reaching a package still being visited closes a cycle;
+// go/packages leaves it unresolved in the importer.
+func cycleImports(packages []*listedPackage, byPath map[string]*listedPackage) map[*listedPackage]map[string]bool {
+	const (
+		white = iota
+		grey
+		black
+	)
+	color := map[*listedPackage]int{}
+	cycles := map[*listedPackage]map[string]bool{}
+	var visit func(lp *listedPackage)
+	visit = func(lp *listedPackage) {
+		color[lp] = grey
+		for _, path := range lp.Imports {
+			dep := byPath[path]
+			if dep == nil {
+				continue
+			}
+			switch color[dep] {
+			case grey:
+				if cycles[lp] == nil {
+					cycles[lp] = map[string]bool{}
+				}
+				cycles[lp][path] = true
+			case white:
+				visit(dep)
+			}
+		}
+		color[lp] = black
+	}
+	for _, lp := range packages {
+		if !lp.DepOnly && color[lp] == white {
+			visit(lp)
+		}
+	}
+	return cycles
 }
 
 // checkedFiles is a matched package's parsed files with the Info recorded for them.
@@ -115,7 +207,7 @@ type checkedFiles struct {
 // checkPackage parses and checks one listed package; with full set it keeps
 // bodies and records Info. Unreadable files are left out, as our loader does.
 func checkPackage(fset *token.FileSet, lp *listedPackage, checked map[string]*types.Package,
-	full bool) (*types.Package, *checkedFiles, int) {
+	cycles map[string]bool, full bool) (*types.Package, *checkedFiles, int) {
 	if lp.ImportPath == "unsafe" {
 		return types.Unsafe, &checkedFiles{info: newInfo()}, 0
 	}
@@ -138,7 +230,7 @@ func checkPackage(fset *token.FileSet, lp *listedPackage, checked map[string]*ty
 	}
 	hardErrors := 0
 	conf := types.Config{
-		Importer:         importerFor(lp, checked),
+		Importer:         importerFor(lp, checked, cycles),
 		IgnoreFuncBodies: !full,
 		Sizes:            types.SizesFor("gc", runtime.GOARCH),
 		Error: func(err error) {
@@ -169,14 +261,17 @@ type importerFunc func(path string) (*types.Package, error)
 func (f importerFunc) Import(path string) (*types.Package, error) { return f(path) }
 
 // importerFor resolves imports through the package's import map to packages
-// checked earlier in the listing (dependencies come first).
-func importerFor(lp *listedPackage, checked map[string]*types.Package) types.Importer {
+// checked earlier; an import in cycles fails, as it does under go/packages.
+func importerFor(lp *listedPackage, checked map[string]*types.Package, cycles map[string]bool) types.Importer {
 	return importerFunc(func(path string) (*types.Package, error) {
 		if path == "unsafe" {
 			return types.Unsafe, nil
 		}
 		if mapped, ok := lp.ImportMap[path]; ok {
 			path = mapped
+		}
+		if cycles[path] {
+			return nil, fmt.Errorf("import cycle through %s", path)
 		}
 		if pkg := checked[path]; pkg != nil {
 			return pkg, nil
@@ -253,7 +348,7 @@ func runBench(packages []*listedPackage) {
 		parsedAt := cpuTime()
 		parseTime += parsedAt - start
 		conf := types.Config{
-			Importer:         importerFor(lp, checked),
+			Importer:         importerFor(lp, checked, nil),
 			IgnoreFuncBodies: lp.DepOnly,
 			Sizes:            types.SizesFor("gc", runtime.GOARCH),
 			Error:            func(error) {},
