@@ -1,5 +1,7 @@
 #include "golang/types/parse_ahead.h"
 
+#include <sys/stat.h>
+
 #include <string_view>
 #include <thread>
 #include <unordered_set>
@@ -70,6 +72,9 @@ void ParseAhead::join() {
 
 bool ParseAhead::parseFile(const std::string& path, const Guide& guide, syntax::ParseMode mode,
                            source::PositionTable& positions, std::unordered_map<std::string, ParsedFile>& into) {
+  // Only regular files: a guess must never wait on a pipe or a device.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   load::FileContent content = load::readFile(path);
   if (!content.ok() || !load::buildLineAllows(content.content, guide.goos, guide.goarch)) return false;
   const source::FileBuffer* buffer = positions.addFile(path, std::move(content.content));
