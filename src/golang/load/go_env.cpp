@@ -89,6 +89,41 @@ std::string goroot(char* const* environment, const Settings& user, const std::st
 
 }  // namespace
 
+TargetPlatform hostPlatform() {
+  TargetPlatform host;
+#if defined(__linux__)
+  host.goos = "linux";
+#elif defined(__APPLE__)
+  host.goos = "darwin";
+#elif defined(__FreeBSD__)
+  host.goos = "freebsd";
+#elif defined(__OpenBSD__)
+  host.goos = "openbsd";
+#elif defined(__NetBSD__)
+  host.goos = "netbsd";
+#else
+  host.goos = "linux";
+#endif
+#if defined(__x86_64__)
+  host.goarch = "amd64";
+#elif defined(__aarch64__)
+  host.goarch = "arm64";
+#elif defined(__i386__)
+  host.goarch = "386";
+#elif defined(__arm__)
+  host.goarch = "arm";
+#elif defined(__riscv) && __riscv_xlen == 64
+  host.goarch = "riscv64";
+#elif defined(__powerpc64__) && defined(__LITTLE_ENDIAN__)
+  host.goarch = "ppc64le";
+#elif defined(__s390x__)
+  host.goarch = "s390x";
+#else
+  host.goarch = "amd64";
+#endif
+  return host;
+}
+
 TargetPlatform targetPlatform(char* const* environment, const std::string& workingDir, const std::string& goBinary) {
   std::string_view goos = environmentValue(environment, "GOOS").value_or("");
   std::string_view goarch = environmentValue(environment, "GOARCH").value_or("");

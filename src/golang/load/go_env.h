@@ -25,6 +25,10 @@ struct TargetPlatform {
   std::string gomodcache;
 };
 
+// hostPlatform is the platform this program was built for: the target a go
+// command built for the same machine lists for when nothing is set.
+TargetPlatform hostPlatform();
+
 // targetPlatform resolves the target of a go command started with the
 // environment-style array environment, in workingDir (this process's own when
 // empty; a relative $GOENV is found from there), from the executable goBinary

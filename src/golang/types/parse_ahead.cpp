@@ -6,56 +6,18 @@
 #include <thread>
 #include <unordered_set>
 
+#include "golang/load/go_env.h"
 #include "golang/load/module_files.h"
 #include "golang/load/read_file.h"
 
 namespace golang::types {
-namespace {
-
-std::string hostGoos() {
-#if defined(__linux__)
-  return "linux";
-#elif defined(__APPLE__)
-  return "darwin";
-#elif defined(__FreeBSD__)
-  return "freebsd";
-#elif defined(__OpenBSD__)
-  return "openbsd";
-#elif defined(__NetBSD__)
-  return "netbsd";
-#else
-  return "linux";
-#endif
-}
-
-std::string hostGoarch() {
-#if defined(__x86_64__)
-  return "amd64";
-#elif defined(__aarch64__)
-  return "arm64";
-#elif defined(__i386__)
-  return "386";
-#elif defined(__arm__)
-  return "arm";
-#elif defined(__riscv) && __riscv_xlen == 64
-  return "riscv64";
-#elif defined(__powerpc64__) && defined(__LITTLE_ENDIAN__)
-  return "ppc64le";
-#elif defined(__s390x__)
-  return "s390x";
-#else
-  return "amd64";
-#endif
-}
-
-}  // namespace
 
 ParseAhead::~ParseAhead() { join(); }
 
 void ParseAhead::start(Guide guide, source::PositionTable& positions) {
   if (std::thread::hardware_concurrency() < 2 || guide.moduleDir.empty()) return;
-  if (guide.goos.empty()) guide.goos = hostGoos();
-  if (guide.goarch.empty()) guide.goarch = hostGoarch();
+  if (guide.goos.empty()) guide.goos = load::hostPlatform().goos;
+  if (guide.goarch.empty()) guide.goarch = load::hostPlatform().goarch;
   arena_ = std::make_unique<source::Arena>(1 << 20);
   source::PositionTable* table = &positions;
   worker_ = std::make_unique<source::DeepStackThread>(

@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "golang/load/go_env.h"
 #include "golang/load/package_graph.h"
 #include "golang/load/read_file.h"
 #include "golang/types/checker.h"
@@ -15,26 +16,6 @@
 namespace golang::types {
 
 namespace {
-
-std::string hostGoarch() {
-#if defined(__x86_64__)
-  return "amd64";
-#elif defined(__aarch64__)
-  return "arm64";
-#elif defined(__i386__)
-  return "386";
-#elif defined(__arm__)
-  return "arm";
-#elif defined(__riscv) && __riscv_xlen == 64
-  return "riscv64";
-#elif defined(__powerpc64__) && defined(__LITTLE_ENDIAN__)
-  return "ppc64le";
-#elif defined(__s390x__)
-  return "s390x";
-#else
-  return "amd64";
-#endif
-}
 
 // lastElement is the default name of a package that could not be loaded.
 std::string_view lastElement(std::string_view path) {
@@ -49,7 +30,7 @@ Program::State::State(Program& p, const load::PackageGraph& g, source::PositionT
                       ProgramStats& s)
     : program(p), graph(g), positions(pos), arena(a), stats(s), universe(types::universe()) {
   instances = std::make_unique<Context>(arena);
-  goarch = graph.goarch.empty() ? hostGoarch() : graph.goarch;
+  goarch = graph.goarch.empty() ? load::hostPlatform().goarch : graph.goarch;
   Package* unsafe = unsafePackage();
   packages.emplace(unsafe->path, unsafe);
   cycleImports = load::importsClosingCycles(g);
