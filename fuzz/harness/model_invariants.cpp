@@ -58,8 +58,21 @@ struct Checker {
       fail(name + ": line " + std::to_string(line) + " outside the file's " + std::to_string(lines));
 
     if (tag == "EmbeddedElement") return;
+    // Elements made on demand outside the module never get a dependency list: null.
     array deps;
-    if (items.size() < 5 || items[4].get(deps) != simdjson::SUCCESS) return fail(name + ": no dependency list");
+    if (items.size() < 5) return fail(name + ": no dependency list");
+    if (items[4].is_null()) {
+      // no dependencies
+    } else if (items[4].get(deps) != simdjson::SUCCESS) {
+      fail(name + ": dependencies neither a list nor null");
+    } else {
+      checkDependencies(deps, lines, id, name);
+    }
+    checkMetrics(items, tag, name);
+    checkChildren(items, tag, lines, where);
+  }
+
+  void checkDependencies(array deps, std::int64_t lines, std::int64_t id, const std::string& name) {
     for (element dep : deps) {
       array d;
       std::vector<element> parts;
@@ -75,6 +88,9 @@ struct Checker {
         fail(name + ": dependency line " + std::to_string(depLine) + " outside the file");
       references.push_back({id, to});
     }
+  }
+
+  void checkMetrics(const std::vector<element>& items, const std::string& tag, const std::string& name) {
     if (tag == "FunctionWithBody" || tag == "Function") {
       // tag, id, name, line, deps, params, results, type params, receiver, parameter count, metrics
       const std::size_t fixed = 10;
@@ -89,6 +105,10 @@ struct Checker {
           fail(name + ": metrics out of range");
       }
     }
+  }
+
+  void checkChildren(const std::vector<element>& items, const std::string& tag, std::int64_t lines,
+                     const std::string& where) {
     if (std::size_t index = childrenIndex(tag); index != 0 && index < items.size()) {
       array children;
       if (items[index].get(children) == simdjson::SUCCESS) {

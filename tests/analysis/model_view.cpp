@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "golang/load/child_process.h"
+#include "model_invariants.h"
 
 namespace analysis_test {
 
@@ -66,6 +67,7 @@ std::string runGomodel(const std::string& dir) {
   }
   std::string json = run.out.substr(3, run.out.size() - 4);
   EXPECT_EQ(json.find('\n'), std::string::npos) << "the JSON must be one line";
+  EXPECT_EQ(gomodel_check::modelViolations(json), std::vector<std::string>{}) << dir;
   return json;
 }
 

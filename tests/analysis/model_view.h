@@ -4,7 +4,7 @@
 // or its dependencies by name instead of by id.
 //
 // Owns: the parsed tree of one run. Calls: the gomodel binary (through
-// golang_load's child runner), simdjson.
+// golang_load's child runner), simdjson, model_invariants.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,8 @@ namespace analysis_test {
 const std::string& goroot();
 
 // runGomodel runs the binary on dir and returns the JSON line after "OK",
-// with gtest failures when the output does not have the success shape.
+// with gtest failures when the output does not have the success shape or
+// the model breaks one of its invariants (fuzz/harness/model_invariants.h).
 std::string runGomodel(const std::string& dir);
 
 // lineContaining is the 1-based line of the first line of file, at or after

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "golang/load/child_process.h"
+#include "model_invariants.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ GomodelRun gomodel(const std::vector<std::string>& args, const std::string& cwd 
   return {child.out, child.err, child.exitCode};
 }
 
-// jsonLine checks the success shape and returns the JSON line.
+// jsonLine checks the success shape and the model's invariants and returns the JSON line.
 std::string jsonLine(const GomodelRun& run) {
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.err, "");
@@ -51,6 +52,7 @@ std::string jsonLine(const GomodelRun& run) {
   simdjson::dom::parser parser;
   simdjson::dom::element doc;
   EXPECT_EQ(parser.parse(json).get(doc), simdjson::SUCCESS) << "invalid JSON: " << json;
+  EXPECT_EQ(gomodel_check::modelViolations(json), std::vector<std::string>{}) << json.substr(0, 300);
   return json;
 }
 
