@@ -41,6 +41,13 @@ struct Dep {
 std::ostream& operator<<(std::ostream& out, const Dep& dep);
 using Deps = std::vector<Dep>;
 
+// expectNoOtherDependencies fails for every element of the package at pkgPath
+// that is not among named yet has dependencies: with the named elements'
+// dependencies compared whole, no extra dependency goes unnoticed.
+class ModelView;
+void expectNoOtherDependencies(const ModelView& model, const std::string& pkgPath,
+                               const std::vector<std::string>& named);
+
 struct Record {
   std::string tag;
   std::int64_t id = 0;       // elements only
@@ -63,6 +70,10 @@ class ModelView {
   // searching the analysed module first, then the imported modules.
   const Record& element(const std::string& pkgPath, const std::string& dottedName) const;
   bool hasElement(const std::string& pkgPath, const std::string& dottedName) const;
+  // elementNames lists the dotted name of every element of the package at
+  // pkgPath, in model order; the second and later elements of one name are
+  // "name#2", "name#3"..., which element and deps accept too.
+  std::vector<std::string> elementNames(const std::string& pkgPath) const;
   // deps renders an element's dependencies with readable targets.
   Deps deps(const std::string& pkgPath, const std::string& dottedName) const;
   // dependents lists "name" of every element with a dependency on target.
