@@ -4,7 +4,8 @@
 // all files in load order.
 //
 // Owns: the global list `files`. Calls: parser_model, the visitors
-// (visitor/state.h), the front end (front_end.h), golang_modfile.
+// (visitor/state.h), the front end (front_end.h), golang_modfile, and
+// golang_load for the package graph a harness lists once (ParseListed).
 #pragma once
 
 #include <string>
