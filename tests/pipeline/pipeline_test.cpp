@@ -13,8 +13,8 @@ namespace {
 using gomodel_check::PipelineHarness;
 
 PipelineHarness& harness() {
-  static PipelineHarness* h = new PipelineHarness;
-  return *h;
+  static PipelineHarness h;  // its temporary module goes when the test ends
+  return h;
 }
 
 // sourceRecord is the JSON of a.go's Source record in the model.
