@@ -3,6 +3,14 @@
 // to standard output; the JSON text is built whole before anything is printed.
 // The work runs on a thread with a deep stack: every pass recurses along
 // syntax trees that may nest as deep as go/parser accepts.
+//
+// When standard output is closed, or its reader goes away (a closed pipe),
+// there is nowhere to print: gomodel then exits with status 1, silently,
+// instead of dying of SIGPIPE.
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -49,7 +57,24 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
+// guardStandardStreams makes writes to a closed pipe fail with EPIPE instead
+// of killing the process (children get default SIGPIPE handling back), and
+// fills a closed standard input or error with /dev/null, so that no file or
+// pipe opened later takes their numbers. It returns false when standard
+// output is closed.
+bool guardStandardStreams() {
+  ::signal(SIGPIPE, SIG_IGN);
+  for (int fd : {STDIN_FILENO, STDERR_FILENO}) {
+    if (::fcntl(fd, F_GETFD) == -1) {
+      int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+      if (opened != -1 && opened != fd) ::close(opened);  // another gap took it; leave things be
+    }
+  }
+  return ::fcntl(STDOUT_FILENO, F_GETFD) != -1;
+}
+
 int main(int argc, char** argv) {
+  if (!guardStandardStreams()) return 1;
   int status = 1;
   golang::source::runOnDeepStack([&] {
     try {

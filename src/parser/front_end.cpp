@@ -15,17 +15,19 @@ namespace parser {
 namespace {
 
 struct FrontEnd {
-  std::unique_ptr<golang::load::PackageGraph> graph;
+  std::unique_ptr<golang::load::PackageGraph> ownedGraph;  // when the load listed it itself
   golang::source::PositionTable positions;
   std::unique_ptr<golang::types::Program> program;
   std::vector<std::unique_ptr<LoadedPackage>> loaded;
 };
 
-// Never destroyed: the model refers into it until the process ends, and
-// freeing every tree, object and checker at exit would only cost time.
+// Never destroyed at exit: the model refers into it until the process ends,
+// and freeing every tree, object and checker then would only cost time.
+FrontEnd* state = nullptr;
+
 FrontEnd& frontEnd() {
-  static FrontEnd& state = *new FrontEnd;
-  return state;
+  if (state == nullptr) state = new FrontEnd;
+  return *state;
 }
 
 // parseAheadGuide gathers what the guess of the files go list will name
@@ -53,22 +55,15 @@ golang::types::ParseAhead::Guide parseAheadGuide(const std::string& moduleDir) {
   return guide;
 }
 
-}  // namespace
-
-LoadResult loadModulePackages(const std::string& moduleDir) {
-  FrontEnd& fe = frontEnd();
-  // The module's files are guessed, read and parsed while go list runs.
-  golang::types::ParseAhead ahead;
-  ahead.start(parseAheadGuide(moduleDir), fe.positions);
-  golang::load::ListResult listed = golang::load::listPackages(moduleDir);
-  ahead.join();
-  if (!listed.ok()) return {{}, listed.error};
-  fe.graph = std::move(listed.graph);
-
+// checkRoots checks every root of graph, using the trees parsed ahead when
+// there are any, and wraps each as a LoadedPackage.
+LoadResult checkRoots(FrontEnd& fe, const golang::load::PackageGraph& graph, golang::types::ParseAhead* ahead,
+                      unsigned parseThreads) {
   // Every package of the module is parsed and checked before the analysis
   // sees the first one; dependencies are loaded lazily as the checker needs them.
-  fe.program = std::make_unique<golang::types::Program>(*fe.graph, fe.positions);
-  fe.program->adoptParsedAhead(ahead);
+  fe.program = std::make_unique<golang::types::Program>(graph, fe.positions);
+  if (parseThreads != 0) fe.program->setParseThreads(parseThreads);
+  if (ahead != nullptr) fe.program->adoptParsedAhead(*ahead);
   std::vector<golang::types::CheckedPackage*> checked = fe.program->checkAll();
 
   LoadResult result;
@@ -85,6 +80,29 @@ LoadResult loadModulePackages(const std::string& moduleDir) {
     fe.loaded.push_back(std::move(pkg));
   }
   return result;
+}
+
+}  // namespace
+
+LoadResult loadModulePackages(const std::string& moduleDir) {
+  FrontEnd& fe = frontEnd();
+  // The module's files are guessed, read and parsed while go list runs.
+  golang::types::ParseAhead ahead;
+  ahead.start(parseAheadGuide(moduleDir), fe.positions);
+  golang::load::ListResult listed = golang::load::listPackages(moduleDir);
+  ahead.join();
+  if (!listed.ok()) return {{}, listed.error};
+  fe.ownedGraph = std::move(listed.graph);
+  return checkRoots(fe, *fe.ownedGraph, &ahead, 0);
+}
+
+LoadResult checkListedPackages(const golang::load::PackageGraph& graph) {
+  return checkRoots(frontEnd(), graph, nullptr, 1);
+}
+
+void resetFrontEnd() {
+  delete state;
+  state = nullptr;
 }
 
 golang::types::ProgramStats loadStats() {

@@ -3,9 +3,10 @@
 // by "./...", in the listing's order, with syntax trees and type information.
 //
 // Owns: the front end's state for the run (package graph, position table,
-// syntax trees, checker); it lives until the process ends, because the model
-// refers to trees and objects. Calls: golang_load, golang_modfile (the
-// requirements, for parsing ahead), golang_syntax, golang_types.
+// syntax trees, checker); it lives until the process ends (or resetFrontEnd),
+// because the model refers to trees and objects. Calls: golang_load,
+// golang_modfile (the requirements, for parsing ahead), golang_syntax,
+// golang_types.
 #pragma once
 
 #include <string>
@@ -25,6 +26,15 @@ struct LoadResult {
 // loadModulePackages loads the packages matched by "./..." in moduleDir.
 // Errors inside packages never fail the load.
 LoadResult loadModulePackages(const std::string& moduleDir);
+
+// checkListedPackages is loadModulePackages for a graph listed before, on
+// the calling thread: harnesses that analyse many inputs list once. The graph
+// must outlive the next resetFrontEnd.
+LoadResult checkListedPackages(const golang::load::PackageGraph& graph);
+
+// resetFrontEnd frees the trees, objects and checker of the last load.
+// gomodel never calls it: the model refers into them until the process ends.
+void resetFrontEnd();
 
 // loadStats tells how much of the dependency closure the last load parsed
 // and resolved so far (zeros before any load); for benchmarks.

@@ -15,6 +15,35 @@ std::vector<SourceFile*> files = [] {
   return list;
 }();
 
+namespace {
+
+std::string addLoadedPackages(Module* module, const LoadResult& loaded);
+
+Module* makeModule(std::string_view name, std::string_view path) {
+  Module* module = modelArena().make<Module>();
+  module->Name = name;
+  module->Path = path;
+  module->Packages.assignEmpty();
+  module->ImportedModules.assignEmpty();
+  return module;
+}
+
+// The last imported module collects the packages of no listed module.
+void addCatchAllModule(Module* module) {
+  Module* catchAll = modelArena().make<Module>();
+  catchAll->Packages.assignEmpty();
+  module->ImportedModules.push_back(catchAll);
+}
+
+// addDependencies runs the dependency pass over every loaded file, in load order.
+void addDependencies(Module* module) {
+  // On-demand source files never join `files`, so the list is fixed here.
+  const std::size_t loadedFiles = files.size();
+  for (std::size_t i = 0; i < loadedFiles; ++i) addDependenciesAndBodyMetrics(files[i], module);
+}
+
+}  // namespace
+
 ParseResult Parse(std::string_view directory) {
   golang::source::Arena& arena = modelArena();
 
@@ -29,32 +58,46 @@ ParseResult Parse(std::string_view directory) {
   PathResult absolute = absolutePath(directory);
   if (!absolute.ok()) return {nullptr, "error getting absolute path: " + absolute.error};
 
-  Module* module = arena.make<Module>();
-  module->Name = *parsed.file->module;
-  module->Path = absolute.path;
-  module->Packages.assignEmpty();
-  module->ImportedModules.assignEmpty();
+  Module* module = makeModule(*parsed.file->module, absolute.path);
   for (const golang::modfile::Require& require : parsed.file->requirements) {
     Module* required = arena.make<Module>();
     required->Name = require.path;
     required->Packages.assignEmpty();
     module->ImportedModules.push_back(required);
   }
-  Module* catchAll = arena.make<Module>();
-  catchAll->Packages.assignEmpty();
-  module->ImportedModules.push_back(catchAll);
+  addCatchAllModule(module);
 
   if (std::string error = loadPackages(module); !error.empty()) return {nullptr, error};
-
-  // On-demand source files never join `files`, so the list is fixed here.
-  const std::size_t loadedFiles = files.size();
-  for (std::size_t i = 0; i < loadedFiles; ++i) addDependenciesAndBodyMetrics(files[i], module);
+  addDependencies(module);
   return {module, {}};
+}
+
+ParseResult ParseListed(std::string_view moduleName, std::string_view moduleDir,
+                        const golang::load::PackageGraph& graph) {
+  Module* module = makeModule(moduleName, moduleDir);
+  addCatchAllModule(module);
+  LoadResult loaded = checkListedPackages(graph);
+  if (!loaded.ok()) return {nullptr, loaded.error};
+  if (std::string error = addLoadedPackages(module, loaded); !error.empty()) return {nullptr, error};
+  addDependencies(module);
+  return {module, {}};
+}
+
+void resetAnalysisState() {
+  files.clear();
+  resetVisitorState();
+  resetFrontEnd();
 }
 
 std::string loadPackages(Module* module) {
   LoadResult loaded = loadModulePackages(module->Path);
   if (!loaded.ok()) return loaded.error;
+  return addLoadedPackages(module, loaded);
+}
+
+namespace {
+
+std::string addLoadedPackages(Module* module, const LoadResult& loaded) {
   for (LoadedPackage* lp : loaded.packages) {
     PathResult dir = absolutePath(lp->Dir);
     if (!dir.ok()) return dir.error;
@@ -70,6 +113,8 @@ std::string loadPackages(Module* module) {
   }
   return {};
 }
+
+}  // namespace
 
 std::string addSourceFilesToPackage(Package* target, LoadedPackage* pkg) {
   for (golang::syntax::File* root : pkg->Syntax) {

@@ -4,13 +4,15 @@
 // all files in load order.
 //
 // Owns: the global list `files`. Calls: parser_model, the visitors
-// (visitor/state.h), the front end (front_end.h), golang_modfile.
+// (visitor/state.h), the front end (front_end.h), golang_modfile, and
+// golang_load for the package graph a harness lists once (ParseListed).
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "golang/load/package_graph.h"
 #include "parser/loaded_package.h"
 #include "parser/model/model.h"
 
@@ -27,6 +29,18 @@ struct ParseResult {
 
 // Parse analyses the module whose root is directory.
 ParseResult Parse(std::string_view directory);
+
+// ParseListed is Parse for a module whose packages were listed before (the
+// graph, which must outlive the next resetAnalysisState), without reading
+// go.mod or running go list: harnesses list once and analyse many inputs.
+// The module imports no required modules, only the catch-all one.
+ParseResult ParseListed(std::string_view moduleName, std::string_view moduleDir,
+                        const golang::load::PackageGraph& graph);
+
+// resetAnalysisState forgets everything the last Parse made (model records,
+// ids, tables, trees and checker) so that the next one starts as in a fresh
+// process. gomodel analyses one module and never calls it.
+void resetAnalysisState();
 
 // loadPackages loads the packages of module->Path and appends them to
 // module->Packages; it returns an error message, or an empty string.

@@ -36,9 +36,9 @@ void expectDeps(const std::vector<Case>& cases) {
   }
 }
 
-TEST(Dependencies, WritesAndReadsOfVariablesAndFields) {
+std::vector<Case> casesWritesAndReadsOfVariablesAndFields() {
   const std::string w = "writes.go";
-  expectDeps({
+  return {
       // The target of a statement is handled before the walk reaches it, so
       // the identifier marked there reads nothing more.
       {"bump",
@@ -64,15 +64,21 @@ TEST(Dependencies, WritesAndReadsOfVariablesAndFields) {
         {"WRITE", "Store.items", at(w, "st.items")},
         {"READ", "st", at(w, "st.items")},
         {"WRITE", "grid", at(w, "grid[")}}},
+      {"cfg", {{"USES", "Config", at(w, "var cfg")}}},
+      {"st", {{"USES", "Store", at(w, "var st")}}},
       {"Node", {{"USES", "Node", at(w, "type Node")}}},
       {"root", {{"USES", "Node", at(w, "var root")}}},
       {"Store", {}},
-  });
+  };
 }
 
-TEST(Dependencies, CallsAndReferencesToFunctions) {
+TEST(Dependencies, WritesAndReadsOfVariablesAndFields) {
+  expectDeps(casesWritesAndReadsOfVariablesAndFields());
+}
+
+std::vector<Case> casesCallsAndReferencesToFunctions() {
   const std::string c = "calls.go";
-  expectDeps({
+  return {
       {"callAndRefer", {{"CALL", "run", at(c, "\trun()")}, {"USES", "run", at(c, "h := run")}}},
       // The receiver's type is walked before the body; the receiver itself
       // records nothing.
@@ -112,40 +118,64 @@ TEST(Dependencies, CallsAndReferencesToFunctions) {
         {"READ", "image.Rectangle.Min", at(c, "r.Min.X = 6")}}},
       // Type parameters and their constraints record nothing.
       {"f", {}},
-  });
+  };
 }
 
-TEST(Dependencies, LinesRecursionAndLocalDeclarations) {
+TEST(Dependencies, CallsAndReferencesToFunctions) {
+  expectDeps(casesCallsAndReferencesToFunctions());
+}
+
+std::vector<Case> casesLinesRecursionAndLocalDeclarations() {
   const std::string l = "lines.go";
-  expectDeps({
+  return {
       {"twice", {{"CALL", "run", at(l, "func twice")}}},
       {"twoLines", {{"CALL", "run", at(l, "\trun()")}, {"CALL", "run", at(l, "\trun()", 2)}}},
       // A call spanning lines takes the line where its function expression begins.
       {"fetch", {{"CALL", "Fetch", at(l, "return client.")}, {"READ", "client", at(l, "return client.")}}},
       {"client", {{"USES", "Client", at(l, "var client")}}},
+      {"Fetch", {{"USES", "Client", at(l, ") Fetch()")}}},
       {"fact", {{"CALL", "fact", at(l, "fact(n-1)")}}},
       // A type, its fields and a constant declared in a body get no element.
       {"local", {}},
       {"identity", {}},
-  });
+  };
 }
 
-TEST(Dependencies, PackageLevelValueSpecifications) {
+TEST(Dependencies, LinesRecursionAndLocalDeclarations) {
+  expectDeps(casesLinesRecursionAndLocalDeclarations());
+}
+
+std::vector<Case> casesPackageLevelValueSpecifications() {
   const std::string v = "valuespecs.go";
-  expectDeps({
+  return {
       // The type of a multi-name specification is marked during the first name's walk.
       {"a", {{"USES", "Config", at(v, "var a, b")}}},
       {"b", {}},
       // The value is walked before the type.
       {"x", {{"CALL", "newConfig", at(v, "var x")}, {"USES", "Config", at(v, "var x")}}},
+      // The result type and the literal in the body share a line: one USES.
+      {"newConfig", {{"USES", "Config", at(v, "func newConfig")}}},
       {"s1", {{"CALL", "split", at(v, "var s1")}}},
       {"s2", {}},
       {"KA", {{"USES", "Kind", at(v, "KA Kind")}}},
       {"KB", {}},
       {"KC", {}},
-  });
+  };
+}
+
+TEST(Dependencies, PackageLevelValueSpecifications) {
+  expectDeps(casesPackageLevelValueSpecifications());
   // var _ = check() is not walked at all.
   EXPECT_EQ(model().dependents(model().element(kPkg, "check")), std::vector<std::string>{});
+}
+
+TEST(Dependencies, NoOtherElementOfTheFixtureHasAny) {
+  std::vector<std::string> named;
+  for (const auto& table : {casesWritesAndReadsOfVariablesAndFields(), casesCallsAndReferencesToFunctions(),
+                            casesLinesRecursionAndLocalDeclarations(), casesPackageLevelValueSpecifications()}) {
+    for (const Case& c : table) named.push_back(c.element);
+  }
+  expectNoOtherDependencies(model(), kPkg, named);
 }
 
 std::string num(std::int64_t n) { return std::to_string(n); }

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <unordered_map>
 
 #include "golang/load/child_process.h"
+#include "model_invariants.h"
 
 namespace analysis_test {
 
@@ -66,6 +68,7 @@ std::string runGomodel(const std::string& dir) {
   }
   std::string json = run.out.substr(3, run.out.size() - 4);
   EXPECT_EQ(json.find('\n'), std::string::npos) << "the JSON must be one line";
+  EXPECT_EQ(gomodel_check::modelViolations(json), std::vector<std::string>{}) << dir;
   return json;
 }
 
@@ -147,11 +150,42 @@ Record* ModelView::read(simdjson::dom::array array, Record* parent) {
   return &r;
 }
 
-const Record* ModelView::find(const std::string& pkgPath, const std::string& name) const {
+const Record* ModelView::find(const std::string& pkgPath, const std::string& numberedName) const {
+  std::string name = numberedName;
+  int nth = 1;
+  if (std::size_t hash = name.rfind('#'); hash != std::string::npos) {
+    nth = std::stoi(name.substr(hash + 1));
+    name.resize(hash);
+  }
   for (const Record& r : records_) {
-    if (isElementTag(r.tag) && r.pkgPath == pkgPath && dottedName(r) == name) return &r;
+    if (isElementTag(r.tag) && r.pkgPath == pkgPath && dottedName(r) == name && --nth == 0) return &r;
   }
   return nullptr;
+}
+
+void expectNoOtherDependencies(const ModelView& model, const std::string& pkgPath,
+                               const std::vector<std::string>& named) {
+  const std::vector<std::string> names = model.elementNames(pkgPath);
+  EXPECT_FALSE(names.empty()) << "no elements in " << pkgPath;
+  for (const std::string& name : names) {
+    if (std::find(named.begin(), named.end(), name) != named.end()) continue;
+    EXPECT_EQ(model.deps(pkgPath, name), Deps{}) << name << " has dependencies no case expects";
+  }
+  for (const std::string& name : named) {
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << "no element " << name;
+  }
+}
+
+std::vector<std::string> ModelView::elementNames(const std::string& pkgPath) const {
+  std::vector<std::string> names;
+  std::unordered_map<std::string, int> seen;
+  for (const Record& r : records_) {
+    if (!isElementTag(r.tag) || r.pkgPath != pkgPath) continue;
+    std::string name = dottedName(r);
+    int n = ++seen[name];
+    names.push_back(n == 1 ? name : name + "#" + std::to_string(n));
+  }
+  return names;
 }
 
 bool ModelView::hasElement(const std::string& pkgPath, const std::string& name) const {

@@ -4,7 +4,7 @@
 // or its dependencies by name instead of by id.
 //
 // Owns: the parsed tree of one run. Calls: the gomodel binary (through
-// golang_load's child runner), simdjson.
+// golang_load's child runner), simdjson, model_invariants.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,8 @@ namespace analysis_test {
 const std::string& goroot();
 
 // runGomodel runs the binary on dir and returns the JSON line after "OK",
-// with gtest failures when the output does not have the success shape.
+// with gtest failures when the output does not have the success shape or
+// the model breaks one of its invariants (fuzz/harness/model_invariants.h).
 std::string runGomodel(const std::string& dir);
 
 // lineContaining is the 1-based line of the first line of file, at or after
@@ -39,6 +40,13 @@ struct Dep {
 };
 std::ostream& operator<<(std::ostream& out, const Dep& dep);
 using Deps = std::vector<Dep>;
+
+// expectNoOtherDependencies fails for every element of the package at pkgPath
+// that is not among named yet has dependencies: with the named elements'
+// dependencies compared whole, no extra dependency goes unnoticed.
+class ModelView;
+void expectNoOtherDependencies(const ModelView& model, const std::string& pkgPath,
+                               const std::vector<std::string>& named);
 
 struct Record {
   std::string tag;
@@ -62,6 +70,10 @@ class ModelView {
   // searching the analysed module first, then the imported modules.
   const Record& element(const std::string& pkgPath, const std::string& dottedName) const;
   bool hasElement(const std::string& pkgPath, const std::string& dottedName) const;
+  // elementNames lists the dotted name of every element of the package at
+  // pkgPath, in model order; the second and later elements of one name are
+  // "name#2", "name#3"..., which element and deps accept too.
+  std::vector<std::string> elementNames(const std::string& pkgPath) const;
   // deps renders an element's dependencies with readable targets.
   Deps deps(const std::string& pkgPath, const std::string& dottedName) const;
   // dependents lists "name" of every element with a dependency on target.

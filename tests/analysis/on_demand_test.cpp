@@ -108,10 +108,13 @@ TEST(OnDemand, DependenciesOnTheCreatedElements) {
       {"pointer", {}},
       {"self", {{"CALL", "helper.Do", at("func self")}}},
   };
+  std::vector<std::string> named;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.element);
     EXPECT_EQ(model().deps(pkg, c.element), c.expected);
+    named.push_back(c.element);
   }
+  expectNoOtherDependencies(model(), pkg, named);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // exactly "OK" and one line of valid JSON, or exactly one "Error: " line,
 // with the right exit status, and nothing on standard error.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -179,6 +181,178 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& drop,
   }
   entries.insert(entries.end(), add.begin(), add.end());
   return entries;
+}
+
+// Environment is an environ-style block made by environmentWith.
+class Environment {
+ public:
+  Environment(const std::vector<std::string>& drop, const std::vector<std::string>& add)
+      : entries_(environmentWith(drop, add)) {
+    for (std::string& entry : entries_) pointers_.push_back(entry.data());
+    pointers_.push_back(nullptr);
+  }
+  char* const* get() const { return pointers_.data(); }
+
+ private:
+  std::vector<std::string> entries_;
+  std::vector<char*> pointers_;
+};
+
+std::string goVersion() {
+  std::string go = golang::load::findExecutable("go", getenv("PATH") ? getenv("PATH") : "").value_or("go");
+  golang::load::ChildRun run = golang::load::runChild(go, {"go", "env", "GOVERSION"}, ".", environ);
+  std::string out = run.out;
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out.starts_with("go") ? out.substr(2) : out;
+}
+
+TEST(Driver, ToolchainRefusesTheModule) {
+  // The toolchain's own refusal is the one error line. GOTOOLCHAIN=local
+  // keeps go from fetching a newer toolchain; GOWORK=off and GOFLAGS unset
+  // keep the user's settings out of the cases that do not name them.
+  TempDir tmp;
+  tmp.write("newgo/go.mod", "module example.com/newgo\n\ngo 1.99\n");
+  tmp.write("newgo/a.go", "package newgo\n");
+  tmp.write("work/go.mod", "module example.com/work\n\ngo 1.22\n");
+  tmp.write("work/a.go", "package work\n");
+  tmp.write("work/go.work", "go 1.22\n\nuse (\n\t.\n\t./nothere\n)\n");
+  struct Case {
+    std::string dir;
+    std::vector<std::string> env;
+    std::string message;
+  } cases[] = {
+      {"newgo", {"GOTOOLCHAIN=local", "GOWORK=off"},
+       "go list failed with exit status 1: go: go.mod requires go >= 1.99 (running go " + goVersion() +
+           "; GOTOOLCHAIN=local)"},
+      {"work", {"GOTOOLCHAIN=local"},
+       "go list failed with exit status 1: go: cannot load module nothere listed in go.work file: open "
+       "nothere/go.mod: no such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dir);
+    Environment env({"GOTOOLCHAIN", "GOWORK", "GOFLAGS"}, c.env);
+    expectError(gomodel({tmp.path() + "/" + c.dir}, ".", env.get()), c.message);
+  }
+}
+
+TEST(Driver, ProblemsInsidePackagesStillGiveTheModel) {
+  // A replace pointing nowhere and a package directory that cannot be read
+  // (a symbolic link to itself, unreadable even for root) are errors inside
+  // packages: the model holds every package that could be listed.
+  TempDir tmp;
+  tmp.write("go.mod",
+            "module example.com/m\n\ngo 1.22\n\nrequire example.com/dep v1.0.0\n\n"
+            "replace example.com/dep => ./missing\n");
+  tmp.write("a.go", "package m\n\nimport (\n\t_ \"example.com/dep\"\n\t_ \"example.com/m/loop\"\n)\n\nfunc F() {}\n");
+  fs::create_directory_symlink("loop", tmp.path() + "/loop");
+  Environment env({"GOWORK", "GOFLAGS"}, {"GOWORK=off"});
+  EXPECT_EQ(jsonLine(gomodel({tmp.path()}, ".", env.get())),
+            "[\"Module\",\"example.com/m\",\"" + tmp.path() +
+                "\",[[\"Package\",\"m\",\".\",\"example.com/m\",[[\"Source\",\"a.go\",[[\"FunctionWithBody\",1,"
+                "\"F\",8,[],[],[],[],\"\",0,0,0,0,1,1]]]]]],[[\"Module\",\"example.com/dep\",\"\",[],null],"
+                "[\"Module\",\"\",\"\",[],null]]]");
+}
+
+TEST(Driver, UnreadablePackageDirectory) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads directories whatever their mode (see the symbolic link case)";
+  TempDir tmp;
+  tmp.write("go.mod", "module example.com/m\n\ngo 1.22\n");
+  tmp.write("a.go", "package m\n\nfunc F() {}\n");
+  tmp.write("locked/b.go", "package locked\n");
+  chmod((tmp.path() + "/locked").c_str(), 0);
+  GomodelRun run = gomodel({tmp.path()});
+  chmod((tmp.path() + "/locked").c_str(), 0700);
+  const std::string json = jsonLine(run);
+  EXPECT_EQ(json.rfind("[\"Module\",\"example.com/m\",\"" + tmp.path() +
+                           "\",[[\"Package\",\"m\",\".\",\"example.com/m\",[[\"Source\",\"a.go\",",
+                       0),
+            0u)
+      << json;
+}
+
+TEST(Driver, ModuleModeOffListsTheDirectoryAsAGopathPackage) {
+  // The toolchain sees gomodel's own environment: with modules off it lists
+  // ./... in GOPATH mode, under the "_" + directory import path.
+  TempDir tmp;
+  tmp.write("go.mod", "module example.com/m\n\ngo 1.22\n");
+  tmp.write("a.go", "package m\n");
+  Environment env({"GO111MODULE", "GOFLAGS"}, {"GO111MODULE=off"});
+  EXPECT_EQ(jsonLine(gomodel({tmp.path()}, ".", env.get())),
+            "[\"Module\",\"example.com/m\",\"" + tmp.path() + "\",[[\"Package\",\"m\",\".\",\"_" + tmp.path() +
+                "\",[[\"Source\",\"a.go\",[]]]]],[[\"Module\",\"\",\"\",[],null]]]");
+}
+
+TEST(Driver, BrokenGoToolchain) {
+  // A `go` first on PATH that answers nonsense or dies: one error line.
+  struct Case {
+    std::string script, message;
+  } cases[] = {
+      {"echo '{garbage'", "cannot read go list output: unterminated JSON object at byte 0"},
+      {"head -c 2000 /dev/zero | tr '\\0' '\\377'", "cannot read go list output: expected a JSON object at byte 0"},
+      {"echo '{}'", "cannot read go list output: package 1 has no ImportPath"},
+      {"echo 'go: something broke' >&2; exit 3", "go list failed with exit status 3: go: something broke"},
+      {"printf '{\"ImportPath\": \"x\", '; kill -TERM $$", "go list was killed by signal 15 (Terminated)"},
+      {"kill -KILL $$", "go list was killed by signal 9 (Killed)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    TempDir bin;
+    bin.write("go", "#!/bin/sh\n" + c.script + "\n");
+    chmod((bin.path() + "/go").c_str(), 0755);
+    Environment env({"PATH"}, {"PATH=" + bin.path() + ":/usr/bin:/bin"});
+    expectError(gomodel({EXAMPLES_DIR "/shapes"}, ".", env.get()), c.message);
+  }
+}
+
+TEST(Driver, ModuleFileThatIsASymbolicLinkLoop) {
+  TempDir tmp;
+  fs::create_symlink("go.mod", tmp.path() + "/go.mod");
+  expectError(gomodel({tmp.path()}),
+              "error reading module file: open " + tmp.path() + "/go.mod: too many levels of symbolic links");
+}
+
+// runWithStdout runs gomodel on dir with standard output set to fd (closed
+// when fd is -1) and standard error to a file; it returns the wait status
+// and what reached standard error.
+std::pair<int, std::string> runWithStdout(int fd, const std::string& dir, const std::string& errFile) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (err < 0 || dup2(err, STDERR_FILENO) < 0) _exit(126);
+    if (fd < 0) {
+      close(STDOUT_FILENO);
+    } else if (dup2(fd, STDOUT_FILENO) < 0) {
+      _exit(126);
+    }
+    execl(GOMODEL_BINARY, "gomodel", dir.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::ifstream in(errFile);
+  return {status, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())};
+}
+
+TEST(Driver, OutputWithNowhereToGo) {
+  // Standard output closed, or a pipe whose reader has gone: nothing can be
+  // printed, so gomodel exits with status 1, without dying of SIGPIPE and
+  // without a word on standard error.
+  TempDir tmp;
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  close(pipeFds[0]);
+  struct Case {
+    std::string name;
+    int fd;
+  } cases[] = {{"closed standard output", -1}, {"pipe without reader", pipeFds[1]}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto [status, err] = runWithStdout(c.fd, EXAMPLES_DIR "/shapes", tmp.path() + "/err");
+    EXPECT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(err, "");
+  }
+  close(pipeFds[1]);
 }
 
 TEST(Driver, TypeSizesFollowTheGoEnvironmentFile) {

@@ -3,7 +3,8 @@
 // standard error), and throw-away module directories.
 //
 // Owns: the temporary directories it makes. Calls: the gomodel binary
-// (through golang_load's child runner), simdjson.
+// (through golang_load's child runner), simdjson, the model invariants
+// (fuzz/harness/model_invariants.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "golang/load/child_process.h"
+#include "model_invariants.h"
 
 namespace e2e_test {
 
@@ -35,7 +37,8 @@ inline GomodelRun gomodel(const std::vector<std::string>& args, const std::strin
   return {child.out, child.err, child.exitCode};
 }
 
-// jsonLine checks the success shape and returns the JSON line.
+// jsonLine checks the success shape and the model's invariants and returns
+// the JSON line.
 inline std::string jsonLine(const GomodelRun& run) {
   EXPECT_EQ(run.status, 0) << run.out.substr(0, 500);
   EXPECT_EQ(run.err, "");
@@ -49,6 +52,7 @@ inline std::string jsonLine(const GomodelRun& run) {
   simdjson::dom::parser parser;
   simdjson::dom::element doc;
   EXPECT_EQ(parser.parse(json).get(doc), simdjson::SUCCESS) << "invalid JSON: " << json.substr(0, 500);
+  EXPECT_EQ(gomodel_check::modelViolations(json), std::vector<std::string>{}) << json.substr(0, 300);
   return json;
 }
 

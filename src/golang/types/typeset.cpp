@@ -175,6 +175,17 @@ std::span<Func*> sortedMethods(std::vector<Func*>& methods) {
 TypeSet* typeSet(Interface* iface) {
   if (iface->tset != nullptr) return iface->tset;
   if (!iface->complete) return topTypeSet();
+  // type X[T any] interface{ X[*T] } embeds ever new instances, each one
+  // level deeper; the checker rejects it, and here the nesting is cut off as
+  // if the innermost embedded every type.
+  static int embeddingDepth = 0;
+  constexpr int kMaxEmbeddingDepth = 100;
+  if (embeddingDepth >= kMaxEmbeddingDepth) return topTypeSet();
+  struct DepthGuard {
+    int& depth;
+    explicit DepthGuard(int& d) : depth(d) { ++depth; }
+    ~DepthGuard() { --depth; }
+  } guard(embeddingDepth);
   source::Arena& arena = derivedArena();
   auto* ts = arena.make<TypeSet>();
   iface->tset = ts;  // an interface embedding itself sees this (every type) for the cycle

@@ -251,9 +251,8 @@ void addDependenciesAndBodyMetrics(SourceFile* file, Module* module) {
   // Metrics depend only on a body, so each function's are computed once: the
   // record a later file would compute is the same. The list only grows, so
   // the functions before the cursor are done.
-  static std::size_t measured = 0;
-  for (; measured < functionsWithBody.size(); ++measured) {
-    Function* fn = functionsWithBody[measured];
+  for (; functionsMeasured < functionsWithBody.size(); ++functionsMeasured) {
+    Function* fn = functionsWithBody[functionsMeasured];
     if (fn->Metrics == nullptr) fn->Metrics = modelArena().make<BodyMetrics>(calculateBodyMetrics(*fn));
   }
 }

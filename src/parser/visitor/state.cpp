@@ -10,12 +10,30 @@ golang::source::PointerMap<const golang::types::Object*, ProgrammingElement*> sy
 Set<const golang::syntax::Ident*> processedIdentifiers;
 std::vector<Function*> functionsWithBody;
 std::unordered_map<std::string, SourceFile*> fileMap;
+std::size_t functionsMeasured = 0;
 
-// Never destroyed: every record lives until the process ends, and running
-// their destructors at exit would only cost time.
+namespace {
+
+// Never destroyed at exit: every record lives until the process ends, and
+// running their destructors then would only cost time.
+golang::source::Arena* arena = nullptr;
+
+}  // namespace
+
 golang::source::Arena& modelArena() {
-  static golang::source::Arena& arena = *new golang::source::Arena;
-  return arena;
+  if (arena == nullptr) arena = new golang::source::Arena;
+  return *arena;
+}
+
+void resetVisitorState() {
+  nextId = 1;
+  symbolTable = {};
+  processedIdentifiers = {};
+  functionsWithBody.clear();
+  functionsMeasured = 0;
+  fileMap.clear();
+  delete arena;
+  arena = nullptr;
 }
 
 }  // namespace parser

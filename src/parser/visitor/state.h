@@ -2,12 +2,14 @@
 // symbol table from checker objects to elements, the identifiers that
 // already recorded a dependency, the functions with bodies, and the source
 // files made on demand. One process analyses one module, so these are
-// process-wide and never reset.
+// process-wide; gomodel never resets them (only harnesses that analyse many
+// inputs in one process do, through resetVisitorState).
 //
 // Owns: the model arena, in which every record of the run lives.
 // Calls: parser_model, golang_types (objects as keys), golang_syntax.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -35,12 +37,19 @@ extern Set<const golang::syntax::Ident*> processedIdentifiers;
 // functionsWithBody lists the functions that have a body, in creation order.
 extern std::vector<Function*> functionsWithBody;
 
+// functionsMeasured counts the functionsWithBody whose body metrics are done.
+extern std::size_t functionsMeasured;
+
 // fileMap maps a file name, as the position table gives it, to the
 // SourceFile made for it on demand.
 extern std::unordered_map<std::string, SourceFile*> fileMap;
 
 // modelArena owns every record of the model for the whole run.
 golang::source::Arena& modelArena();
+
+// resetVisitorState forgets every record and table above and frees the model
+// arena, as if the process had just started.
+void resetVisitorState();
 
 // WalkAst runs the declaration pass over one source file.
 void WalkAst(SourceFile* file);
