@@ -18,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using e2e_test::gomodel;
+using e2e_test::GomodelRun;
 using e2e_test::jsonLine;
 using e2e_test::TempDir;
 const std::string kFixtures = FIXTURES_DIR;
