@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <memory>
 
+#include "golang/load/go_env.h"
 #include "golang/load/go_list.h"
 #include "golang/load/read_file.h"
 #include "golang/modfile/modfile.h"
 #include "golang/types/parse_ahead.h"
 #include "golang/types/program.h"
+#include "golang/types/speculative_check.h"
 
 namespace parser {
 namespace {
@@ -17,6 +19,10 @@ namespace {
 struct FrontEnd {
   std::unique_ptr<golang::load::PackageGraph> ownedGraph;  // when the load listed it itself
   golang::source::PositionTable positions;
+  // The check made while the listing ran, when the listing confirmed it: its
+  // graph backs the program's packages, and it answers the program's later
+  // lookups (from the listing).
+  std::unique_ptr<golang::types::SpeculativeCheck> speculation;
   std::unique_ptr<golang::types::Program> program;
   std::vector<std::unique_ptr<LoadedPackage>> loaded;
 };
@@ -32,9 +38,9 @@ FrontEnd& frontEnd() {
 
 // parseAheadGuide gathers what the guess of the files go list will name
 // goes by: the target, the module's requirements and where they are.
-golang::types::ParseAhead::Guide parseAheadGuide(const std::string& moduleDir) {
+golang::types::ParseAhead::Guide parseAheadGuide(const std::string& moduleDir,
+                                                 golang::load::TargetPlatform target) {
   golang::types::ParseAhead::Guide guide;
-  golang::load::TargetPlatform target = golang::load::listingTarget(moduleDir);
   guide.moduleDir = moduleDir;
   guide.goos = std::move(target.goos);
   guide.goarch = std::move(target.goarch);
@@ -45,6 +51,7 @@ golang::types::ParseAhead::Guide parseAheadGuide(const std::string& moduleDir) {
   golang::modfile::ParseResult parsed = golang::modfile::parseStrict("go.mod", modFile.content);
   if (!parsed.file || !parsed.file->module) return guide;
   guide.modulePath = *parsed.file->module;
+  guide.moduleGoVersion = parsed.file->goVersion;
   struct stat info {};
   guide.vendored = ::stat((moduleDir + "/vendor/modules.txt").c_str(), &info) == 0;
   for (const golang::modfile::Require& require : parsed.file->requirements) {
@@ -55,17 +62,8 @@ golang::types::ParseAhead::Guide parseAheadGuide(const std::string& moduleDir) {
   return guide;
 }
 
-// checkRoots checks every root of graph, using the trees parsed ahead when
-// there are any, and wraps each as a LoadedPackage.
-LoadResult checkRoots(FrontEnd& fe, const golang::load::PackageGraph& graph, golang::types::ParseAhead* ahead,
-                      unsigned parseThreads) {
-  // Every package of the module is parsed and checked before the analysis
-  // sees the first one; dependencies are loaded lazily as the checker needs them.
-  fe.program = std::make_unique<golang::types::Program>(graph, fe.positions);
-  if (parseThreads != 0) fe.program->setParseThreads(parseThreads);
-  if (ahead != nullptr) fe.program->adoptParsedAhead(*ahead);
-  std::vector<golang::types::CheckedPackage*> checked = fe.program->checkAll();
-
+// wrapChecked wraps each checked root as a LoadedPackage.
+LoadResult wrapChecked(FrontEnd& fe, const std::vector<golang::types::CheckedPackage*>& checked) {
   LoadResult result;
   for (golang::types::CheckedPackage* cp : checked) {
     const golang::load::ListedPackage* lp = cp->listed;
@@ -82,18 +80,63 @@ LoadResult checkRoots(FrontEnd& fe, const golang::load::PackageGraph& graph, gol
   return result;
 }
 
+// checkRoots checks every root of graph, using the trees parsed ahead when
+// there are any.
+LoadResult checkRoots(FrontEnd& fe, const golang::load::PackageGraph& graph, golang::types::ParseAhead* ahead,
+                      unsigned parseThreads) {
+  // Every package of the module is parsed and checked before the analysis
+  // sees the first one; dependencies are loaded lazily as the checker needs them.
+  fe.program = std::make_unique<golang::types::Program>(graph, fe.positions);
+  if (parseThreads != 0) fe.program->setParseThreads(parseThreads);
+  if (ahead != nullptr) fe.program->adoptParsedAhead(*ahead);
+  std::vector<golang::types::CheckedPackage*> checked = fe.program->checkAll();
+  return wrapChecked(fe, checked);
+}
+
+// The listing's hand-over: whatever happens, the speculative check gets the
+// listing (or learns there is none) before the parse-ahead worker is joined.
+struct HandOver {
+  golang::types::SpeculativeCheck& speculation;
+  golang::types::ParseAhead& ahead;
+  bool delivered = false;
+  void deliver(const golang::load::PackageGraph* listing) {
+    speculation.deliver(listing);
+    delivered = true;
+    ahead.join();
+  }
+  ~HandOver() {
+    if (!delivered) deliver(nullptr);
+  }
+};
+
 }  // namespace
 
 LoadResult loadModulePackages(const std::string& moduleDir) {
   FrontEnd& fe = frontEnd();
-  // The module's files are guessed, read and parsed while go list runs.
+  // While go list runs, the module's files are guessed, read and parsed, and
+  // then checked on a guess of the listing, kept if the listing confirms it.
+  golang::load::TargetPlatform target = golang::load::listingTarget(moduleDir);
+  golang::types::ParseAhead::Guide guide = parseAheadGuide(moduleDir, target);
+  auto speculation = std::make_unique<golang::types::SpeculativeCheck>(target.goos, target.goarch);
   golang::types::ParseAhead ahead;
-  ahead.start(parseAheadGuide(moduleDir), fe.positions);
+  golang::types::SpeculativeCheck* check = speculation.get();
+  ahead.start(std::move(guide), fe.positions, [check, &ahead, &fe] { check->run(ahead, fe.positions); });
+  HandOver handOver{*speculation, ahead};
   golang::load::ListResult listed = golang::load::listPackages(moduleDir);
-  ahead.join();
+  handOver.deliver(listed.ok() ? listed.graph.get() : nullptr);
   if (!listed.ok()) return {{}, listed.error};
   fe.ownedGraph = std::move(listed.graph);
-  return checkRoots(fe, *fe.ownedGraph, &ahead, 0);
+  if (speculation->matches(*fe.ownedGraph)) {
+    fe.program = speculation->takeProgram();
+    fe.program->noteCheckedWhileListing();
+    fe.speculation = std::move(speculation);
+    return wrapChecked(fe, fe.speculation->checked());
+  }
+  // The guess was wrong somewhere: check again on the listing, from the
+  // trees parsed ahead when the speculative check did not take them.
+  const bool took = speculation->took();
+  speculation.reset();
+  return checkRoots(fe, *fe.ownedGraph, took ? nullptr : &ahead, 0);
 }
 
 LoadResult checkListedPackages(const golang::load::PackageGraph& graph) {

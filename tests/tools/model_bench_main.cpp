@@ -18,6 +18,8 @@
 //   declarations_resolved, declarations_collected, files_parsed_ahead,
 //   files_guessed_unused, dependency_files_parsed_ahead,
 //   dependency_files_ahead_unused: the front end's counters
+//   checked_while_listing  1 when the check ran on a guess of the listing
+//                that the listing then confirmed, 0 when it ran after
 //
 // Calls: the parser layer only, as src/main.cpp does.
 #include <sys/resource.h>
@@ -82,10 +84,10 @@ int main(int argc, char** argv) {
       "self_cpu=%.3f analyse_cpu=%.3f json_cpu=%.3f list_cpu=%.3f wall=%.3f max_rss_kb=%ld output_bytes=%zu "
       "files_parsed=%zu dependency_files_parsed=%zu packages_loaded=%zu declarations_resolved=%zu "
       "declarations_collected=%zu files_parsed_ahead=%zu files_guessed_unused=%zu "
-      "dependency_files_parsed_ahead=%zu dependency_files_ahead_unused=%zu\n",
+      "dependency_files_parsed_ahead=%zu dependency_files_ahead_unused=%zu checked_while_listing=%d\n",
       done.cpu - start.cpu, analysed.cpu - start.cpu, done.cpu - analysed.cpu, children.cpu, wall, peakRssKb(),
       json.text.size(), stats.filesParsed, stats.dependencyFilesParsed, stats.packagesLoaded,
       stats.declarationsResolved, stats.declarationsCollected, stats.filesParsedAhead, stats.filesGuessedUnused,
-      stats.dependencyFilesParsedAhead, stats.dependencyFilesAheadUnused);
+      stats.dependencyFilesParsedAhead, stats.dependencyFilesAheadUnused, stats.checkedWhileListing ? 1 : 0);
   return 0;
 }

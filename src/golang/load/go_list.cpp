@@ -75,4 +75,38 @@ ListResult listPackages(const std::string& moduleDir, const ListOptions& options
           withToolchainMessage("go list failed with exit status " + std::to_string(run.exitCode), run.err)};
 }
 
+BuildContext buildContext(const std::string& moduleDir, const ListOptions& options) {
+  char* const* environment = options.environment != nullptr ? options.environment : environ;
+  BuildContext context;
+  auto searchPath = environmentValue(environment, "PATH");
+  auto goBinary = findExecutable("go", searchPath.value_or(""));
+  if (!goBinary) return context;
+  static const std::vector<std::string> arguments = {
+      "go", "list", "-e", "-f",
+      "{{context.GOOS}} {{context.GOARCH}} {{context.Compiler}} {{context.CgoEnabled}} {{join context.ToolTags \" \"}} "
+      "{{join context.ReleaseTags \" \"}} {{join context.BuildTags \" \"}}",
+      "unsafe"};
+  ChildRun run = runChild(*goBinary, arguments, moduleDir, environment);
+  if (!run.exitedCleanly()) return context;
+  std::vector<std::string> words;
+  std::size_t at = 0;
+  const std::string& out = run.out;
+  while (at < out.size()) {
+    std::size_t start = out.find_first_not_of(" \t\r\n", at);
+    if (start == std::string::npos) break;
+    std::size_t end = out.find_first_of(" \t\r\n", start);
+    if (end == std::string::npos) end = out.size();
+    words.emplace_back(out, start, end - start);
+    at = end;
+  }
+  if (words.size() < 4 || (words[3] != "true" && words[3] != "false")) return context;
+  context.goos = words[0];
+  context.goarch = words[1];
+  context.tags.push_back(words[2]);
+  if (words[3] == "true") context.tags.push_back("cgo");
+  context.tags.insert(context.tags.end(), words.begin() + 4, words.end());
+  context.known = true;
+  return context;
+}
+
 }  // namespace golang::load

@@ -36,4 +36,18 @@ ListResult listPackages(const std::string& moduleDir, const ListOptions& options
 // applies, or when go cannot be found).
 TargetPlatform listingTarget(const std::string& moduleDir, const ListOptions& options = {});
 
+// BuildContext is the toolchain's file selection in one module directory:
+// the platform, and every build tag that holds besides the platform's own
+// (compiler, cgo when enabled, tool tags such as goexperiment.*, release
+// tags, and the -tags of GOFLAGS).
+struct BuildContext {
+  std::string goos, goarch;
+  std::vector<std::string> tags;
+  bool known = false;  // false when the toolchain could not be asked
+};
+
+// buildContext asks the toolchain (a tiny `go list` of package unsafe,
+// about 10 ms) for the build context it lists moduleDir with.
+BuildContext buildContext(const std::string& moduleDir, const ListOptions& options = {});
+
 }  // namespace golang::load

@@ -36,10 +36,12 @@ bool osMatches(std::string_view w, std::string_view goos) {
          (w == "darwin" && goos == "ios");
 }
 
-bool tagHolds(std::string_view tag, std::string_view goos, std::string_view goarch) {
+bool tagHolds(std::string_view tag, std::string_view goos, std::string_view goarch,
+              const std::vector<std::string>* tags) {
   if (knownOS(tag)) return osMatches(tag, goos);
   if (knownArch(tag)) return tag == goarch;
   if (tag == "unix") return among(kUnixOS, goos);
+  if (tags != nullptr) return std::find(tags->begin(), tags->end(), tag) != tags->end();
   if (tag.substr(0, 4) == "go1.") return true;
   return tag == "gc" || tag == "cgo";
 }
@@ -48,8 +50,8 @@ bool tagHolds(std::string_view tag, std::string_view goos, std::string_view goar
 // counts as allowing the target (the listing decides).
 class BuildExpr {
  public:
-  BuildExpr(std::string_view text, std::string_view goos, std::string_view goarch)
-      : text_(text), goos_(goos), goarch_(goarch) {}
+  BuildExpr(std::string_view text, std::string_view goos, std::string_view goarch, const std::vector<std::string>* tags)
+      : text_(text), goos_(goos), goarch_(goarch), tags_(tags) {}
 
   bool evaluate() {
     bool value = orExpr();
@@ -92,27 +94,30 @@ class BuildExpr {
                                     text_[at_] == '.'))
         ++at_;
       if (at_ == start) ok_ = false;
-      value = tagHolds(text_.substr(start, at_ - start), goos_, goarch_);
+      value = tagHolds(text_.substr(start, at_ - start), goos_, goarch_, tags_);
     }
     --depth_;
     return value;
   }
 
   std::string_view text_, goos_, goarch_;
+  const std::vector<std::string>* tags_;
   std::size_t at_ = 0;
   int depth_ = 0;
   bool ok_ = true;
 };
 
-bool isGoSourceName(std::string_view name) {
+bool isGoName(std::string_view name) {
   if (name.size() < 4 || name.substr(name.size() - 3) != ".go") return false;
-  if (name[0] == '.' || name[0] == '_') return false;
-  return !(name.size() >= 8 && name.substr(name.size() - 8) == "_test.go");
+  return name[0] != '.' && name[0] != '_';
 }
+
+bool isTestName(std::string_view name) { return name.size() >= 8 && name.substr(name.size() - 8) == "_test.go"; }
 
 struct Entry {
   std::string name;
   bool directory = false;
+  bool test = false;  // a _test.go file
 };
 
 std::vector<Entry> listDirectory(const std::string& dir) {
@@ -130,8 +135,8 @@ std::vector<Entry> listDirectory(const std::string& dir) {
     }
     if (type == DT_DIR) {
       entries.push_back({std::string(name), true});
-    } else if ((type == DT_REG || type == DT_LNK) && isGoSourceName(name)) {
-      entries.push_back({std::string(name), false});
+    } else if ((type == DT_REG || type == DT_LNK) && isGoName(name)) {
+      entries.push_back({std::string(name), false, isTestName(name)});
     }
   }
   ::closedir(d);
@@ -145,18 +150,23 @@ bool holdsGoMod(const std::string& dir) {
 }
 
 void walk(const std::string& dir, bool root, std::string_view goos, std::string_view goarch,
-          std::vector<std::string>& out, int depth) {
+          std::vector<std::string>& out, std::vector<std::string>* tests, int depth) {
   if (depth > 200) return;
   if (!root && holdsGoMod(dir)) return;
   std::vector<Entry> entries = listDirectory(dir);
   std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
   for (const Entry& e : entries) {
-    if (!e.directory && fileMatchesTarget(e.name, goos, goarch)) out.push_back(prefix + e.name);
+    if (e.directory || !fileMatchesTarget(e.name, goos, goarch)) continue;
+    if (!e.test) {
+      out.push_back(prefix + e.name);
+    } else if (tests != nullptr) {
+      tests->push_back(prefix + e.name);
+    }
   }
   for (const Entry& e : entries) {
     if (!e.directory || e.name[0] == '.' || e.name[0] == '_' || e.name == "testdata" || e.name == "vendor")
       continue;
-    walk(prefix + e.name, false, goos, goarch, out, depth + 1);
+    walk(prefix + e.name, false, goos, goarch, out, tests, depth + 1);
   }
 }
 
@@ -183,7 +193,8 @@ bool fileMatchesTarget(std::string_view fileName, std::string_view goos, std::st
   return true;
 }
 
-bool buildLineAllows(std::string_view content, std::string_view goos, std::string_view goarch) {
+bool buildLineAllows(std::string_view content, std::string_view goos, std::string_view goarch,
+                     const std::vector<std::string>* tags) {
   std::size_t at = 0;
   bool inBlock = false;
   while (at < content.size()) {
@@ -207,7 +218,7 @@ bool buildLineAllows(std::string_view content, std::string_view goos, std::strin
     }
     if (line.substr(0, 2) != "//") return true;  // the header ends before any build line
     if (line.substr(0, 10) == "//go:build" && (line.size() == 10 || line[10] == ' ' || line[10] == '\t'))
-      return BuildExpr(line.substr(10), goos, goarch).evaluate();
+      return BuildExpr(line.substr(10), goos, goarch, tags).evaluate();
   }
   return true;
 }
@@ -215,15 +226,15 @@ bool buildLineAllows(std::string_view content, std::string_view goos, std::strin
 std::vector<std::string> packageFileGuess(const std::string& dir, std::string_view goos, std::string_view goarch) {
   std::vector<std::string> out;
   for (const Entry& e : listDirectory(dir)) {
-    if (!e.directory && fileMatchesTarget(e.name, goos, goarch)) out.push_back(dir + "/" + e.name);
+    if (!e.directory && !e.test && fileMatchesTarget(e.name, goos, goarch)) out.push_back(dir + "/" + e.name);
   }
   return out;
 }
 
 std::vector<std::string> moduleFileGuess(const std::string& moduleDir, std::string_view goos,
-                                         std::string_view goarch) {
+                                         std::string_view goarch, std::vector<std::string>* testFiles) {
   std::vector<std::string> out;
-  walk(moduleDir.empty() ? std::string(".") : moduleDir, true, goos, goarch, out, 0);
+  walk(moduleDir.empty() ? std::string(".") : moduleDir, true, goos, goarch, out, testFiles, 0);
   return out;
 }
 

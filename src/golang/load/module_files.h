@@ -25,9 +25,11 @@ namespace golang::load {
 
 // moduleFileGuess returns the guessed files' full names (moduleDir joined
 // with the path below it), directories in lexical order, each directory's
-// files in lexical order, as go list orders a package's files.
+// files in lexical order, as go list orders a package's files. testFiles,
+// when given, receives the _test.go files of the same directories, in the
+// same order (a directory of tests alone is still a package to go list).
 std::vector<std::string> moduleFileGuess(const std::string& moduleDir, std::string_view goos,
-                                         std::string_view goarch);
+                                         std::string_view goarch, std::vector<std::string>* testFiles = nullptr);
 
 // packageFileGuess returns the guessed files of the one package in dir
 // (not its subdirectories), in lexical order.
@@ -39,7 +41,10 @@ std::vector<std::string> packageFileGuess(const std::string& dir, std::string_vi
 bool fileMatchesTarget(std::string_view fileName, std::string_view goos, std::string_view goarch);
 
 // buildLineAllows evaluates a file's leading //go:build line for the target;
-// true when the content has no such line.
-bool buildLineAllows(std::string_view content, std::string_view goos, std::string_view goarch);
+// true when the content has no such line. With tags (the toolchain's own
+// list of the tags that hold besides the platform's: see go_list.h's
+// buildContext) every other tag is false; without, they are guessed.
+bool buildLineAllows(std::string_view content, std::string_view goos, std::string_view goarch,
+                     const std::vector<std::string>* tags = nullptr);
 
 }  // namespace golang::load

@@ -58,6 +58,19 @@ struct PackageGraph {
   std::unordered_map<std::string_view, ListedPackage*> byImportPath_;  // keys view into the records
 };
 
+// PackageSource answers lookups by import path in place of a graph's own
+// index: a loader that guesses packages before the listing has ended
+// (types/speculative_check.h) stands behind it.
+class PackageSource {
+ public:
+  virtual ~PackageSource() = default;
+  // find returns the package under importPath, or nullptr when there is none.
+  virtual const ListedPackage* find(std::string_view importPath) = 0;
+  // settle is called before a root is checked: the source may complete the
+  // record in place first (a guess that had to wait for the listing).
+  virtual void settle(const ListedPackage& root) { (void)root; }
+};
+
 // ListResult is a graph, or a one-line error when there is none.
 struct ListResult {
   std::unique_ptr<PackageGraph> graph;

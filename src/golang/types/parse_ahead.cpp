@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "golang/load/go_env.h"
+#include "golang/load/go_list.h"
 #include "golang/load/module_files.h"
 #include "golang/load/read_file.h"
 
@@ -14,11 +15,12 @@ namespace golang::types {
 
 ParseAhead::~ParseAhead() { join(); }
 
-void ParseAhead::start(Guide guide, source::PositionTable& positions) {
+void ParseAhead::start(Guide guide, source::PositionTable& positions, std::function<void()> then) {
   if (std::thread::hardware_concurrency() < 2 || guide.moduleDir.empty()) return;
   if (guide.goos.empty()) guide.goos = load::hostPlatform().goos;
   if (guide.goarch.empty()) guide.goarch = load::hostPlatform().goarch;
   arena_ = std::make_unique<source::Arena>(1 << 20);
+  then_ = std::move(then);
   source::PositionTable* table = &positions;
   worker_ = std::make_unique<source::DeepStackThread>(
       [this, guide = std::move(guide), table]() mutable { run(std::move(guide), table); });
@@ -38,7 +40,9 @@ bool ParseAhead::parseFile(const std::string& path, const Guide& guide, syntax::
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   load::FileContent content = load::readFile(path);
-  if (!content.ok() || !load::buildLineAllows(content.content, guide.goos, guide.goarch)) return false;
+  if (!content.ok() ||
+      !load::buildLineAllows(content.content, guide.goos, guide.goarch, guide.tagsKnown ? &guide.tags : nullptr))
+    return false;
   const source::FileBuffer* buffer = positions.addFile(path, std::move(content.content));
   ParsedFile parsed;
   parsed.file = syntax::parseFile(*arena_, *buffer, mode, &parsed.errors);
@@ -51,11 +55,23 @@ void ParseAhead::run(Guide guide, source::PositionTable* positions) {
   // just ends the guess, and the files are read after the listing, where the
   // same failure is reported as usual.
   try {
-    std::vector<std::string> guessed = load::moduleFileGuess(guide.moduleDir, guide.goos, guide.goarch);
-    for (const std::string& path : guessed) parseFile(path, guide, syntax::ParseMode::Full, *positions, files_);
-    parseImports(guessed, guide, *positions);
+    // The toolchain's own build context makes the guess exact where build
+    // lines name tool tags (goexperiment.*), cgo or -tags.
+    load::BuildContext context = load::buildContext(guide.moduleDir);
+    if (context.known) {
+      guide.goos = std::move(context.goos);
+      guide.goarch = std::move(context.goarch);
+      guide.tags = std::move(context.tags);
+      guide.tagsKnown = true;
+    }
+    guide_ = guide;
+    moduleFiles_ = load::moduleFileGuess(guide.moduleDir, guide.goos, guide.goarch, &moduleTestFiles_);
+    for (const std::string& path : moduleFiles_) parseFile(path, guide, syntax::ParseMode::Full, *positions, files_);
+    parseImports(moduleFiles_, guide, *positions);
   } catch (...) {
+    return;
   }
+  if (then_) then_();
 }
 
 namespace {
@@ -81,7 +97,7 @@ bool hasPathPrefix(std::string_view path, std::string_view prefix) {
 
 }  // namespace
 
-std::string ParseAhead::importDirectory(std::string_view path, const Guide& guide) const {
+std::string ParseAhead::importDirectory(std::string_view path, const Guide& guide) {
   std::string_view first = path.substr(0, path.find('/'));
   if (first.find('.') == std::string_view::npos) {
     if (path == "C" || path == "unsafe" || guide.goroot.empty()) return {};

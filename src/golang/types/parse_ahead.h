@@ -19,6 +19,7 @@
 // golang_source (deep_stack).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -49,9 +50,14 @@ class ParseAhead {
   struct Guide {
     std::string moduleDir;     // absolute and clean, as given to go list
     std::string modulePath;    // the module's own path (its imports are its files)
+    std::string moduleGoVersion;  // the go line of its go.mod; empty without one
     std::string goos, goarch;  // the target; empty: the host's
     std::string goroot;        // the standard library's installation; empty: none parsed ahead
     std::string gomodcache;    // where required modules are; empty: none parsed ahead
+    // The tags that hold besides the platform's, as the toolchain reported
+    // them (see load::buildContext); when unknown they are guessed.
+    std::vector<std::string> tags;
+    bool tagsKnown = false;
     bool vendored = false;     // required modules come from moduleDir/vendor
     // Required modules (path, version) that no replace directive redirects.
     std::vector<std::pair<std::string, std::string>> requirements;
@@ -60,7 +66,10 @@ class ParseAhead {
   // start begins guessing, reading and parsing the module's files and then
   // its files' direct imports. It does nothing on a single core, where the
   // guess would only compete with go list.
-  void start(Guide guide, source::PositionTable& positions);
+  //
+  // then, when given, runs on the same thread once the parsing is done (a
+  // speculative check); it may take the trees (files(), takeArena()).
+  void start(Guide guide, source::PositionTable& positions, std::function<void()> then = {});
 
   // join waits for the worker; afterwards files() and takeArena() may be used.
   void join();
@@ -70,13 +79,22 @@ class ParseAhead {
   std::unordered_map<std::string, ParsedFile>& files() { return files_; }
   std::unordered_map<std::string, ParsedFile>& dependencyFiles() { return dependencyFiles_; }
   std::unique_ptr<source::Arena> takeArena() { return std::move(arena_); }
+  // moduleFiles lists the module files guessed, in the guess's order (after join).
+  const std::vector<std::string>& moduleFiles() const { return moduleFiles_; }
+  // moduleTestFiles lists the _test.go files of the module's directories, in the same order.
+  const std::vector<std::string>& moduleTestFiles() const { return moduleTestFiles_; }
+  // guide is the guide the worker went by, the build context filled in (after join, or on the worker).
+  const Guide& guide() const { return guide_; }
+  // started tells whether a worker runs or ran.
+  bool started() const { return worker_ != nullptr; }
+
+  // importDirectory guesses the directory of an imported package; empty when unknown.
+  static std::string importDirectory(std::string_view path, const Guide& guide);
 
  private:
   void run(Guide guide, source::PositionTable* positions);
   void parseImports(const std::vector<std::string>& moduleFiles, const Guide& guide,
                     source::PositionTable& positions);
-  // importDirectory guesses the directory of an imported package; empty when unknown.
-  std::string importDirectory(std::string_view path, const Guide& guide) const;
   bool parseFile(const std::string& path, const Guide& guide, syntax::ParseMode mode,
                  source::PositionTable& positions, std::unordered_map<std::string, ParsedFile>& into);
 
@@ -84,6 +102,9 @@ class ParseAhead {
   std::unique_ptr<source::Arena> arena_;
   std::unordered_map<std::string, ParsedFile> files_;
   std::unordered_map<std::string, ParsedFile> dependencyFiles_;
+  std::vector<std::string> moduleFiles_, moduleTestFiles_;
+  Guide guide_;
+  std::function<void()> then_;
 };
 
 }  // namespace golang::types

@@ -174,7 +174,7 @@ Package* Program::importPackageLazily(std::string_view path, const load::ListedP
   if (auto it = st.packages.find(resolved); it != st.packages.end()) return it->second;
   // import "C" only survives cgo processing in odd cases: it has no objects.
   if (path == "C") return makeFakePackage(st, resolved);
-  const load::ListedPackage* listed = graph_.find(resolved);
+  const load::ListedPackage* listed = source_ != nullptr ? source_->find(resolved) : graph_.find(resolved);
   if (listed == nullptr || listed->compiledGoFiles.empty()) return makeFakePackage(st, resolved);
   if (!listed->depOnly || listed->name.empty()) return loadPackage(st, *listed, !listed->depOnly);
   // A dependency is named now and parsed when first looked into.
@@ -218,6 +218,10 @@ ProgramStats Program::stats() const {
 
 void Program::adoptParsedAhead(ParseAhead& ahead) {
   ahead.join();
+  takeParsedAhead(ahead);
+}
+
+void Program::takeParsedAhead(ParseAhead& ahead) {
   if (auto arena = ahead.takeArena()) state_->parseArenas.push_back(std::move(arena));
   state_->parsedAhead = std::move(ahead.files());
   state_->dependenciesAhead = std::move(ahead.dependencyFiles());
@@ -227,7 +231,10 @@ std::vector<CheckedPackage*> Program::checkAll() {
   preparseRoots(*state_, graph_.roots, parseThreads_);
   std::vector<CheckedPackage*> result;
   result.reserve(graph_.roots.size());
-  for (const load::ListedPackage* root : graph_.roots) result.push_back(checkPackage(*root));
+  for (const load::ListedPackage* root : graph_.roots) {
+    if (source_ != nullptr) source_->settle(*root);
+    result.push_back(checkPackage(*root));
+  }
   return result;
 }
 

@@ -30,6 +30,7 @@
 namespace golang::load {
 struct PackageGraph;
 struct ListedPackage;
+class PackageSource;
 }  // namespace golang::load
 
 namespace golang::types {
@@ -61,6 +62,7 @@ struct ProgramStats {
   std::size_t filesGuessedUnused = 0; // files parsed while the listing ran that it did not name
   std::size_t dependencyFilesParsedAhead = 0;  // of dependencyFilesParsed, those parsed while the listing ran
   std::size_t dependencyFilesAheadUnused = 0;  // dependencies' files parsed while the listing ran, not (yet) used
+  bool checkedWhileListing = false;  // the check ran on a guess of the listing, which the listing confirmed
 };
 
 class Program {
@@ -85,6 +87,14 @@ class Program {
   // (after its join): checkAll uses those of the files the listing names.
   void adoptParsedAhead(class ParseAhead& ahead);
 
+  // takeParsedAhead is adoptParsedAhead without the join, for the thread
+  // that ran the ParseAhead itself.
+  void takeParsedAhead(class ParseAhead& ahead);
+
+  // setPackageSource makes source answer every lookup by import path that
+  // would go to the graph's index; the graph's roots and platform still hold.
+  void setPackageSource(load::PackageSource* source) { source_ = source; }
+
   // The threads checkAll parses with: at most two by default (fewer on a
   // single core); 1 parses on the calling thread.
   unsigned parseThreads() const { return parseThreads_; }
@@ -106,6 +116,9 @@ class Program {
   // other package.
   void loadImported(Package* pkg);
 
+  // noteCheckedWhileListing records in the stats that the check ran before the listing ended.
+  void noteCheckedWhileListing() { stats_.checkedWhileListing = true; }
+
   source::PositionTable& positions() { return positions_; }
   source::Arena& arena() { return *arena_; }
   ProgramStats stats() const;
@@ -116,6 +129,7 @@ class Program {
 
  private:
   const load::PackageGraph& graph_;
+  load::PackageSource* source_ = nullptr;
   source::PositionTable& positions_;
   std::unique_ptr<source::Arena> arena_;
   std::unique_ptr<State> state_;

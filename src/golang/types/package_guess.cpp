@@ -1,0 +1,342 @@
+#include "golang/types/package_guess.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+#include <unordered_set>
+
+#include "golang/load/module_files.h"
+#include "golang/load/read_file.h"
+#include "golang/source/arena.h"
+#include "golang/source/position_table.h"
+#include "golang/syntax/parser.h"
+
+namespace golang::types {
+
+namespace {
+
+bool hasPathPrefix(std::string_view path, std::string_view prefix) {
+  return !prefix.empty() && path.substr(0, prefix.size()) == prefix &&
+         (path.size() == prefix.size() || path[prefix.size()] == '/');
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// importedPath is the path of an import spec; empty when it is spelled
+// with escapes or is no string at all (the guess leaves those to go list).
+std::string_view importedPath(const syntax::ImportSpec* spec) {
+  if (spec == nullptr || spec->Path == nullptr) return {};
+  std::string_view quoted = spec->Path->Value;
+  if (quoted.size() < 3 || quoted.find('\\') != std::string_view::npos) return {};
+  return quoted.substr(1, quoted.size() - 2);
+}
+
+// Header is what a file's package clause and imports say.
+struct Header {
+  std::string name;
+  std::vector<std::string> imports;
+  bool ok = false;
+};
+
+Header headerOf(const syntax::File* file) {
+  Header header;
+  if (file == nullptr || file->Name == nullptr || file->Name->Name.empty()) return header;
+  header.name = std::string(file->Name->Name);
+  for (const syntax::ImportSpec* spec : file->Imports) {
+    std::string_view path = importedPath(spec);
+    if (path.empty()) return header;
+    header.imports.emplace_back(path);
+  }
+  header.ok = true;
+  return header;
+}
+
+// scanHeader parses just the package clause and imports of a file's content.
+Header scanHeader(const std::string& path, std::string content) {
+  source::Arena scratch(1 << 12);
+  source::FileBuffer buffer(path, std::move(content), 1);
+  std::vector<syntax::SyntaxError> errors;
+  syntax::File* file = syntax::parseFile(scratch, buffer, syntax::ParseMode::ImportsOnly, &errors);
+  if (!errors.empty()) return {};
+  return headerOf(file);
+}
+
+// goLine is the version of a go.mod's go directive; empty without one.
+std::string goLine(std::string_view modFile) {
+  std::size_t at = 0;
+  while (at < modFile.size()) {
+    std::size_t end = modFile.find('\n', at);
+    if (end == std::string_view::npos) end = modFile.size();
+    std::string_view line = modFile.substr(at, end - at);
+    at = end + 1;
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    if (line.substr(0, 3) != "go " && line.substr(0, 3) != "go\t") continue;
+    line.remove_prefix(3);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    std::size_t stop = line.find_first_of(" \t\r/");
+    return std::string(line.substr(0, stop));
+  }
+  return {};
+}
+
+std::string effectiveGoVersion(const load::ListedPackage& p) {
+  return p.module ? p.module->goVersion : std::string();
+}
+
+}  // namespace
+
+PackageGuess::PackageGuess(ParseAhead::Guide guide) : guide_(std::move(guide)) {}
+
+bool PackageGuess::cgoEnabled() const {
+  return !guide_.tagsKnown || std::find(guide_.tags.begin(), guide_.tags.end(), "cgo") != guide_.tags.end();
+}
+
+bool PackageGuess::standardTree(std::string_view importPath) const {
+  std::string_view first = importPath.substr(0, importPath.find('/'));
+  return first.find('.') == std::string_view::npos && !hasPathPrefix(importPath, guide_.modulePath);
+}
+
+void PackageGuess::resolveImports(load::ListedPackage& record, const std::vector<std::string>& imported) const {
+  // The standard library vendors its few outside packages: its own imports
+  // of them are renamed into vendor/.
+  const bool renames = !guide_.goroot.empty() && (standardTree(record.importPath) || guide_.modulePath == "std");
+  // Imports are ordered by the path as written, then renamed (as go list prints them).
+  std::map<std::string, std::string> renamed;
+  std::set<std::string> written(imported.begin(), imported.end());
+  record.imports.clear();
+  for (const std::string& path : written) {
+    std::string target = path;
+    std::string_view first = std::string_view(path).substr(0, path.find('/'));
+    if (renames && first.find('.') != std::string_view::npos &&
+        isDirectory(guide_.goroot + "/src/vendor/" + path)) {
+      target = "vendor/" + path;
+      renamed.emplace(path, target);
+    }
+    record.imports.push_back(std::move(target));
+  }
+  record.importMap.assign(renamed.begin(), renamed.end());
+}
+
+bool PackageGuess::goVersionOf(std::string_view importPath, bool standard, std::string& version) {
+  if (standard) {
+    // The listing names no module for standard packages, even in GOROOT/src.
+    version.clear();
+    return true;
+  }
+  if (guide_.vendored) {
+    if (!vendorManifestRead_) {
+      vendorManifestRead_ = true;
+      load::FileContent manifest = load::readFile(guide_.moduleDir + "/vendor/modules.txt");
+      if (manifest.ok()) {
+        std::string_view text = manifest.content;
+        std::string current;
+        std::vector<std::string> packages;
+        auto flush = [&] {
+          for (std::string& p : packages) vendoredGoVersions_[std::move(p)] = current;
+          packages.clear();
+          current.clear();
+        };
+        std::size_t at = 0;
+        while (at < text.size()) {
+          std::size_t end = text.find('\n', at);
+          if (end == std::string_view::npos) end = text.size();
+          std::string_view line = text.substr(at, end - at);
+          at = end + 1;
+          if (line.substr(0, 3) == "## ") {
+            std::size_t go = line.find("go ");
+            if (go != std::string_view::npos && (go == 3 || line[go - 1] == ' '))
+              current = std::string(line.substr(go + 3, line.find_first_of(" ;", go + 3) - (go + 3)));
+          } else if (line.substr(0, 2) == "# ") {
+            flush();
+          } else if (!line.empty()) {
+            packages.emplace_back(line);
+          }
+        }
+        flush();
+      }
+    }
+    auto it = vendoredGoVersions_.find(std::string(importPath));
+    if (it == vendoredGoVersions_.end()) return false;
+    version = it->second;
+    return true;
+  }
+  // The module cache: the required module with the longest path that provides the package.
+  const std::pair<std::string, std::string>* owner = nullptr;
+  for (const auto& requirement : guide_.requirements) {
+    if (hasPathPrefix(importPath, requirement.first) &&
+        (owner == nullptr || requirement.first.size() > owner->first.size()))
+      owner = &requirement;
+  }
+  if (owner == nullptr || guide_.gomodcache.empty()) return false;
+  std::string root = ParseAhead::importDirectory(owner->first, guide_);
+  if (root.empty()) return false;
+  auto it = moduleGoVersions_.find(root);
+  if (it == moduleGoVersions_.end()) {
+    load::FileContent modFile = load::readFile(root + "/go.mod");
+    if (!modFile.ok()) return false;  // a module without go.mod: left to go list
+    it = moduleGoVersions_.emplace(root, goLine(modFile.content)).first;
+  }
+  version = it->second;
+  return true;
+}
+
+std::unique_ptr<load::ListedPackage> PackageGuess::dependency(std::string_view importPath) {
+  if (importPath.empty() || importPath == "C" || importPath == "unsafe") return nullptr;
+  if (hasPathPrefix(importPath, guide_.modulePath)) return nullptr;  // the module's own, yet not guessed
+  const bool standard = standardTree(importPath);
+  std::string dir = ParseAhead::importDirectory(importPath, guide_);
+  if (dir.empty() || !isDirectory(dir)) return nullptr;
+  std::string goVersion;
+  if (!goVersionOf(importPath, standard, goVersion)) return nullptr;
+
+  auto record = std::make_unique<load::ListedPackage>();
+  record->importPath = std::string(importPath);
+  record->dir = dir;
+  record->depOnly = true;
+  if (!standard) {
+    record->module.emplace();
+    record->module->goVersion = goVersion;
+  }
+  std::vector<std::string> imported;
+  for (std::string& file : load::packageFileGuess(dir, guide_.goos, guide_.goarch)) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    load::FileContent content = load::readFile(file);
+    if (!content.ok()) return nullptr;
+    if (!load::buildLineAllows(content.content, guide_.goos, guide_.goarch,
+                               guide_.tagsKnown ? &guide_.tags : nullptr))
+      continue;
+    Header header = scanHeader(file, std::move(content.content));
+    if (!header.ok) return nullptr;
+    if (record->name.empty()) record->name = header.name;
+    if (header.name != record->name) return nullptr;  // go list reports mixed package names
+    if (std::find(header.imports.begin(), header.imports.end(), "C") != header.imports.end()) {
+      if (cgoEnabled()) return nullptr;  // cgo: the compiled files come from the build cache
+      continue;                          // without cgo the file is left out
+    }
+    for (std::string& path : header.imports) imported.push_back(std::move(path));
+    record->compiledGoFiles.push_back(std::move(file));
+  }
+  if (record->compiledGoFiles.empty()) return nullptr;
+  resolveImports(*record, imported);
+  return record;
+}
+
+std::string PackageGuess::rootImportPath(const std::string& dir) const {
+  if (dir.size() < guide_.moduleDir.size()) return {};
+  std::string below = dir.substr(guide_.moduleDir.size());
+  if (!below.empty()) below.erase(0, 1);
+  return guide_.modulePath == "std" ? below : below.empty() ? guide_.modulePath : guide_.modulePath + "/" + below;
+}
+
+bool PackageGuess::guessRoots(const std::vector<std::string>& moduleFiles, const std::vector<std::string>& testFiles,
+                              const std::unordered_map<std::string, ParseAhead::ParsedFile>& parsed,
+                              load::PackageGraph& graph, std::vector<std::string>& unsure) {
+  if (guide_.modulePath.empty() || guide_.moduleDir.empty()) return false;
+  // The packages by import path, files in the guess's (lexical) order.
+  std::map<std::string, std::unique_ptr<load::ListedPackage>> packages;
+  std::map<std::string, std::vector<std::string>> imported;
+  for (const std::string& file : moduleFiles) {
+    auto tree = parsed.find(file);
+    if (tree == parsed.end()) continue;  // ruled out by its build line
+    Header header = headerOf(tree->second.file);
+    if (!header.ok) return false;
+    // Without cgo, go/build leaves out the files that import "C".
+    if (!cgoEnabled() && std::find(header.imports.begin(), header.imports.end(), "C") != header.imports.end())
+      continue;
+    std::string dir = file.substr(0, file.rfind('/'));
+    std::string importPath = rootImportPath(dir);
+    if (importPath.empty()) return false;
+    if (importPath == "builtin" && guide_.modulePath == "std") continue;  // documentation only: never matched
+    auto& record = packages[importPath];
+    if (record == nullptr) record = newRoot(importPath, header.name, dir);
+    if (record->name != header.name) return false;
+    auto& paths = imported[importPath];
+    for (std::string& path : header.imports) {
+      if (path == "C" && std::find(unsure.begin(), unsure.end(), importPath) == unsure.end())
+        unsure.push_back(importPath);
+      paths.push_back(std::move(path));
+    }
+    record->compiledGoFiles.push_back(file);
+  }
+  // A directory of tests alone is a package without files, named by its
+  // first test file (less the _test of an external test package).
+  for (const std::string& file : testFiles) {
+    std::string dir = file.substr(0, file.rfind('/'));
+    std::string importPath = rootImportPath(dir);
+    if (importPath.empty()) return false;
+    if (packages.count(importPath) != 0) continue;
+    load::FileContent content = load::readFile(file);
+    if (!content.ok()) return false;
+    if (!load::buildLineAllows(content.content, guide_.goos, guide_.goarch, guide_.tagsKnown ? &guide_.tags : nullptr))
+      continue;
+    Header header = scanHeader(file, std::move(content.content));
+    if (!header.ok) return false;
+    std::string name = header.name;
+    if (name.size() > 5 && name.substr(name.size() - 5) == "_test") name.resize(name.size() - 5);
+    packages[importPath] = newRoot(importPath, name, dir);
+  }
+  if (packages.empty()) return false;
+  for (auto& [path, record] : packages) resolveImports(*record, imported[path]);
+  for (const std::string& path : unsure) {
+    // Its compiled files are the listing's to say; cgo makes it import runtime/cgo last.
+    packages[path]->compiledGoFiles.clear();
+    if (path != "runtime/cgo") packages[path]->imports.push_back("runtime/cgo");
+  }
+
+  // go list's order: depth first, imports before importers. Only the
+  // standard library's vendored packages can lead back into the module, so
+  // those are followed too (and kept as guessed dependencies).
+  std::unordered_set<std::string> visited;
+  std::vector<std::unique_ptr<load::ListedPackage>> vendored;
+  bool sure = true;
+  std::function<void(const std::string&)> visit = [&](const std::string& path) {
+    if (!sure || !visited.insert(path).second) return;
+    if (auto it = packages.find(path); it != packages.end()) {
+      for (const std::string& imp : it->second->imports) visit(imp);
+      graph.add(std::move(it->second));
+      return;
+    }
+    if (guide_.modulePath != "std" || path.substr(0, 7) != "vendor/") return;
+    std::unique_ptr<load::ListedPackage> dep = dependency(path);
+    if (dep == nullptr) {
+      sure = false;
+      return;
+    }
+    for (const std::string& imp : dep->imports) visit(imp);
+    vendored.push_back(std::move(dep));
+  };
+  std::vector<std::string> order;
+  for (const auto& [path, record] : packages) order.push_back(path);
+  for (const std::string& path : order) visit(path);
+  for (auto& dep : vendored) graph.add(std::move(dep));
+  return sure;
+}
+
+std::unique_ptr<load::ListedPackage> PackageGuess::newRoot(const std::string& importPath, const std::string& name,
+                                                           const std::string& dir) const {
+  auto record = std::make_unique<load::ListedPackage>();
+  record->importPath = importPath;
+  record->name = name;
+  record->dir = dir;
+  if (guide_.modulePath == "std") return record;  // the listing names no module for the standard library
+  record->module.emplace();
+  record->module->path = guide_.modulePath;
+  record->module->goVersion = guide_.moduleGoVersion;
+  record->module->main = true;
+  return record;
+}
+
+bool sameListing(const load::ListedPackage& guessed, const load::ListedPackage& listed) {
+  return guessed.name == listed.name && guessed.importPath == listed.importPath && guessed.dir == listed.dir &&
+         guessed.depOnly == listed.depOnly && guessed.compiledGoFiles == listed.compiledGoFiles &&
+         guessed.importMap == listed.importMap && effectiveGoVersion(guessed) == effectiveGoVersion(listed);
+}
+
+}  // namespace golang::types

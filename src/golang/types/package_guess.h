@@ -1,0 +1,75 @@
+// PackageGuess: the records `go list -deps ./...` will print for a module's
+// packages and for the packages they import, worked out without the
+// toolchain while the listing still runs, so that checking can start early
+// (speculative_check.h). Only the fields the checker reads are guessed: name,
+// import path, directory, compiled files, import map, whether the package is
+// a dependency, the module's go version; and the imports, for the order.
+//
+// A guess is only ever a guess: when something is beyond it (cgo files, a
+// replaced or unknown module, a package clause that does not parse), it
+// answers "unsure" (null or false), and the caller waits for the listing.
+// A wrong guess costs time, never an answer: every guessed record is
+// compared with the listing's before a result made from it is kept.
+//
+// Owns: the memo of module go versions. Calls: golang_load (module_files,
+// read_file, package_graph), golang_syntax (the parser, imports only),
+// parse_ahead.h (the guide and the directory of an import).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "golang/load/package_graph.h"
+#include "golang/types/parse_ahead.h"
+
+namespace golang::types {
+
+class PackageGuess {
+ public:
+  // guide's goos and goarch must be set (the target the guess follows).
+  explicit PackageGuess(ParseAhead::Guide guide);
+
+  // guessRoots adds the module's packages to graph, made from the files
+  // parsed ahead (moduleFiles in the guess's order, trees in parsed; and
+  // testFiles for the directories that hold tests alone), in the
+  // order go list lists them: depth first from the packages in import path
+  // order, each package after its imports (taken in sorted order). False
+  // when unsure; graph may then hold part of the guess. Packages with cgo
+  // files (their compiled files come from the build cache) are added
+  // without files, their import paths put in unsure: only the listing can
+  // complete them.
+  bool guessRoots(const std::vector<std::string>& moduleFiles, const std::vector<std::string>& testFiles,
+                  const std::unordered_map<std::string, ParseAhead::ParsedFile>& parsed, load::PackageGraph& graph,
+                  std::vector<std::string>& unsure);
+
+  // dependency guesses the record of a package the module's packages depend
+  // on; null when unsure.
+  std::unique_ptr<load::ListedPackage> dependency(std::string_view importPath);
+
+ private:
+  // resolveImports fills a record's imports and import map from the paths
+  // its files import.
+  void resolveImports(load::ListedPackage& record, const std::vector<std::string>& imported) const;
+  // goVersionOf is the go version a dependency's module declares; false when unsure.
+  bool goVersionOf(std::string_view importPath, bool standard, std::string& version);
+  bool standardTree(std::string_view importPath) const;
+  bool cgoEnabled() const;
+  // rootImportPath is the import path of a directory of the module; empty when it is none.
+  std::string rootImportPath(const std::string& dir) const;
+  std::unique_ptr<load::ListedPackage> newRoot(const std::string& importPath, const std::string& name,
+                                               const std::string& dir) const;
+
+  ParseAhead::Guide guide_;
+  std::unordered_map<std::string, std::string> moduleGoVersions_;   // module directory -> go line
+  std::unordered_map<std::string, std::string> vendoredGoVersions_;  // vendored package -> its module's go line
+  bool vendorManifestRead_ = false;
+};
+
+// sameListing tells whether a guessed record says what the listing's says, in
+// every field the checker reads.
+bool sameListing(const load::ListedPackage& guessed, const load::ListedPackage& listed);
+
+}  // namespace golang::types

@@ -1,0 +1,157 @@
+#include "golang/types/speculative_check.h"
+
+#include "golang/load/import_cycles.h"
+
+#include <algorithm>
+
+namespace golang::types {
+
+namespace {
+
+// Abandoned unwinds a check whose answers the listing contradicts, or that
+// has no listing to wait for: its result would be dropped anyway.
+struct Abandoned {};
+
+}  // namespace
+
+SpeculativeCheck::SpeculativeCheck(std::string listedGoos, std::string listedGoarch)
+    : graph_(std::make_unique<load::PackageGraph>()) {
+  graph_->goos = std::move(listedGoos);
+  graph_->goarch = std::move(listedGoarch);
+}
+
+// The Program refers into the graph: it goes first.
+SpeculativeCheck::~SpeculativeCheck() { program_.reset(); }
+
+void SpeculativeCheck::run(ParseAhead& ahead, source::PositionTable& positions) {
+  try {
+    guess_ = std::make_unique<PackageGuess>(ahead.guide());
+    std::vector<std::string> unsure;
+    bool sure = guess_->guessRoots(ahead.moduleFiles(), ahead.moduleTestFiles(), ahead.files(), *graph_, unsure);
+    for (load::ListedPackage* root : graph_->roots) {
+      if (std::find(unsure.begin(), unsure.end(), root->importPath) != unsure.end()) unsureRoots_[root] = root;
+    }
+    if (!sure) return;
+    // An import cycle among the module's packages is for the listing to judge.
+    if (!load::importsClosingCycles(*graph_).empty()) return;
+    program_ = std::make_unique<Program>(*graph_, positions);
+    program_->setPackageSource(this);
+    program_->takeParsedAhead(ahead);
+    took_ = true;
+    checked_ = program_->checkAll();
+    finished_ = true;
+  } catch (...) {
+    // Abandoned, or out of memory: the caller checks again after the listing.
+    checked_.clear();
+    finished_ = false;
+  }
+}
+
+void SpeculativeCheck::deliver(const load::PackageGraph* listing) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    hasListing_ = true;
+    listing_ = listing;
+  }
+  delivered_.notify_all();
+}
+
+const load::PackageGraph* SpeculativeCheck::awaitListing() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  delivered_.wait(lock, [this] { return hasListing_; });
+  return listing_;
+}
+
+bool SpeculativeCheck::seeListing(bool wait) {
+  if (listingSeen_) return true;
+  const load::PackageGraph* listing = nullptr;
+  if (wait) {
+    listing = awaitListing();
+  } else {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!hasListing_) return false;
+    listing = listing_;
+  }
+  // Stop early when the guess is already contradicted.
+  if (listing == nullptr || !confirmed(*listing)) throw Abandoned{};
+  listingSeen_ = true;
+  return true;
+}
+
+void SpeculativeCheck::settle(const load::ListedPackage& root) {
+  auto it = unsureRoots_.find(&root);
+  if (it == unsureRoots_.end()) return;
+  seeListing(true);
+  const load::ListedPackage* listed = listing_->find(root.importPath);
+  if (listed == nullptr || listed->depOnly) throw Abandoned{};
+  // In place, so that every pointer to the record stays good; the import
+  // path, which the graph's index views, is the same.
+  load::ListedPackage& record = *it->second;
+  record.name = listed->name;
+  record.dir = listed->dir;
+  record.goFiles = listed->goFiles;
+  record.compiledGoFiles = listed->compiledGoFiles;
+  record.compiledGoFileNames = listed->compiledGoFileNames;
+  record.imports = listed->imports;
+  record.importMap = listed->importMap;
+  record.depOnly = listed->depOnly;
+  record.standard = listed->standard;
+  record.goroot = listed->goroot;
+  record.incomplete = listed->incomplete;
+  record.module = listed->module;
+  record.errors = listed->errors;
+  unsureRoots_.erase(it);
+  copies_.insert(&record);
+}
+
+const load::ListedPackage* SpeculativeCheck::find(std::string_view importPath) {
+  seeListing(false);
+  if (const load::ListedPackage* known = graph_->find(importPath)) {
+    if (copies_.count(known) == 0) guessedAnswers_.insert(known);
+    return known;
+  }
+  if (!listingSeen_) {
+    if (std::unique_ptr<load::ListedPackage> guessed = guess_->dependency(importPath)) {
+      const load::ListedPackage* record = guessed.get();
+      graph_->add(std::move(guessed));
+      guessedAnswers_.insert(record);
+      return record;
+    }
+    seeListing(true);
+  }
+  // From now on the listing answers, through copies kept in the guessed
+  // graph so that every record the check holds lives as long as it does.
+  const load::ListedPackage* listed = listing_->find(importPath);
+  if (listed == nullptr) return nullptr;
+  if (!listed->depOnly) throw Abandoned{};  // a module package the guess missed
+  auto copy = std::make_unique<load::ListedPackage>(*listed);
+  const load::ListedPackage* record = copy.get();
+  graph_->add(std::move(copy));
+  copies_.insert(record);
+  return record;
+}
+
+bool SpeculativeCheck::confirmed(const load::PackageGraph& listing) const {
+  if (listing.goos != graph_->goos || listing.goarch != graph_->goarch) return false;
+  if (listing.roots.size() != graph_->roots.size()) return false;
+  for (std::size_t i = 0; i < listing.roots.size(); ++i) {
+    if (unsureRoots_.count(graph_->roots[i]) != 0) {
+      // Not settled yet: only its place in the order is known.
+      if (graph_->roots[i]->importPath != listing.roots[i]->importPath) return false;
+      continue;
+    }
+    if (!sameListing(*graph_->roots[i], *listing.roots[i])) return false;
+  }
+  for (const load::ListedPackage* guessed : guessedAnswers_) {
+    const load::ListedPackage* listed = listing.find(guessed->importPath);
+    if (listed == nullptr || !sameListing(*guessed, *listed)) return false;
+  }
+  // Import cycles make the check leave imports unresolved: only the listing knows them all.
+  return load::importsClosingCycles(listing).empty();
+}
+
+bool SpeculativeCheck::matches(const load::PackageGraph& listing) const {
+  return finished_ && unsureRoots_.empty() && confirmed(listing);
+}
+
+}  // namespace golang::types

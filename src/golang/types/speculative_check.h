@@ -1,0 +1,99 @@
+// SpeculativeCheck: type-checks the module while `go list` still runs, on a
+// graph guessed from the files parsed ahead (package_guess.h), and keeps the
+// result only if the listing, once it has ended, says what the guess said.
+//
+// The check is the ordinary one (a Program and its checkAll) over the
+// guessed graph; every lookup by import path comes here. A package the
+// guess is unsure of waits for the listing, and from then on every lookup
+// not answered yet is answered by a copy of the listing's record. The check
+// is a deterministic function of the answers it got, so when every guessed
+// record it was given, and the roots in their order, equal the listing's in
+// every field the checker reads (matches), its result is the one a check
+// started after the listing would have made. Otherwise the caller drops it
+// and checks again: a wrong guess costs time, never an answer.
+//
+// Threads: run and find belong to the parse-ahead worker; deliver to the
+// thread that ran the listing; everything else to that thread after the
+// worker's join. Only the hand-over of the listing is shared (a mutex and a
+// condition variable).
+//
+// Owns: the guessed graph, the Program made from it. Calls: package_guess.h,
+// program.h, parse_ahead.h, golang_load (package_graph, import_cycles).
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "golang/load/package_graph.h"
+#include "golang/source/position_table.h"
+#include "golang/types/package_guess.h"
+#include "golang/types/parse_ahead.h"
+#include "golang/types/program.h"
+
+namespace golang::types {
+
+class SpeculativeCheck final : public load::PackageSource {
+ public:
+  // listedGoos and listedGoarch are what the listing will record as its
+  // platform; the guess goes by the ParseAhead's guide.
+  SpeculativeCheck(std::string listedGoos, std::string listedGoarch);
+  ~SpeculativeCheck() override;
+  SpeculativeCheck(const SpeculativeCheck&) = delete;
+  SpeculativeCheck& operator=(const SpeculativeCheck&) = delete;
+
+  // run guesses the roots from ahead's trees and, when sure of them, checks
+  // them all; ahead's trees then belong to the check. On the worker.
+  void run(ParseAhead& ahead, source::PositionTable& positions);
+
+  // deliver hands over the listing (null when it failed, which abandons the
+  // check at its next lookup). On the listing's thread, once.
+  void deliver(const load::PackageGraph* listing);
+
+  // After the worker's join:
+  // took tells whether run took ahead's trees (if not, they are still there).
+  bool took() const { return took_; }
+  // matches tells whether the check ran to its end on answers the listing confirms.
+  bool matches(const load::PackageGraph& listing) const;
+  std::unique_ptr<Program> takeProgram() { return std::move(program_); }
+  std::unique_ptr<load::PackageGraph> takeGraph() { return std::move(graph_); }
+  const std::vector<CheckedPackage*>& checked() const { return checked_; }
+
+  // find answers the check's lookups by import path. On the worker.
+  const load::ListedPackage* find(std::string_view importPath) override;
+  // settle completes a root the guess was unsure of from the listing,
+  // waiting for it. On the worker.
+  void settle(const load::ListedPackage& root) override;
+
+ private:
+  // confirmed tells whether every guessed record handed out so far, and the
+  // roots, say what the listing says.
+  bool confirmed(const load::PackageGraph& listing) const;
+  const load::PackageGraph* awaitListing();
+  // seeListing waits for the listing when wait (else only looks) and
+  // abandons the check when the guess so far contradicts it; true once seen.
+  bool seeListing(bool wait);
+
+  std::unique_ptr<PackageGuess> guess_;
+  std::unique_ptr<load::PackageGraph> graph_;
+  std::unique_ptr<Program> program_;
+  std::vector<CheckedPackage*> checked_;
+  std::unordered_set<const load::ListedPackage*> guessedAnswers_;  // guessed records handed out
+  std::unordered_set<const load::ListedPackage*> copies_;          // the listing's records, copied
+  std::unordered_map<const load::ListedPackage*, load::ListedPackage*> unsureRoots_;  // not settled yet
+  bool took_ = false;
+  bool finished_ = false;  // checkAll returned
+  bool listingSeen_ = false;  // the worker has confirmed the guess against the listing
+
+  std::mutex mutex_;
+  std::condition_variable delivered_;
+  bool hasListing_ = false;
+  const load::PackageGraph* listing_ = nullptr;
+};
+
+}  // namespace golang::types
