@@ -118,8 +118,16 @@ struct BadExpr : Expr {
 
 struct Ident : Expr {
   GOMODEL_NODE(Ident, Expr)
+  // Set by the analysis once this identifier has recorded a dependency, so
+  // that no later rule records it again (fits in the node's padding).
+  mutable bool dependencyRecorded = false;
   Pos NamePos = NoPos;
   std::string_view Name;
+  // The object a type-checked use of this identifier refers to (a
+  // types::Object*, opaque to the syntax layer); null where the checker
+  // recorded no use. A slot on the node instead of a table keyed by it: the
+  // analysis reads one for every identifier it walks, with the node at hand.
+  mutable void* useObject = nullptr;
 };
 
 struct Ellipsis : Expr {

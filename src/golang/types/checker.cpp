@@ -156,7 +156,7 @@ void Checker::recordDef(syntax::Ident* id, Object* obj) {
 
 void Checker::recordUse(syntax::Ident* id, Object* obj) {
   if (info == nullptr || id == nullptr || obj == nullptr) return;
-  info->uses[id] = obj;
+  info->uses.record(id, obj);
 }
 
 void Checker::recordImplicit(syntax::Node* node, Object* obj) {

@@ -328,7 +328,8 @@ std::unique_ptr<load::ListedPackage> PackageGuess::newRoot(const std::string& im
   if (guide_.modulePath == "std") return record;  // the listing names no module for the standard library
   record->module.emplace();
   record->module->path = guide_.modulePath;
-  record->module->goVersion = guide_.moduleGoVersion;
+  // A main module without a go line is taken as go 1.16 by the toolchain.
+  record->module->goVersion = guide_.moduleGoVersion.empty() ? "1.16" : guide_.moduleGoVersion;
   record->module->main = true;
   return record;
 }

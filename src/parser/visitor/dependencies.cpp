@@ -26,8 +26,8 @@ types::Object* defOf(const dependencyVisitor* v, const syn::Ident* id) {
   return info != nullptr ? info->defOf(id) : nullptr;
 }
 
-bool marked(const syn::Ident* id) { return processedIdentifiers.Contains(id); }
-void mark(const syn::Ident* id) { processedIdentifiers.Add(id); }
+bool marked(const syn::Ident* id) { return id->dependencyRecorded; }
+void mark(const syn::Ident* id) { id->dependencyRecorded = true; }
 
 void add(dependencyVisitor* v, ProgrammingElement* to, syn::Pos pos, std::string_view kind) {
   v->from->AddDependency(to, v->fileSet->line(pos), kind);

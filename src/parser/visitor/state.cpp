@@ -7,7 +7,6 @@ std::int64_t nextId = 1;
 std::int64_t getNextId() { return nextId++; }
 
 golang::source::PointerMap<const golang::types::Object*, ProgrammingElement*> symbolTable;
-Set<const golang::syntax::Ident*> processedIdentifiers;
 std::vector<Function*> functionsWithBody;
 std::unordered_map<std::string, SourceFile*> fileMap;
 std::size_t functionsMeasured = 0;
@@ -28,7 +27,6 @@ golang::source::Arena& modelArena() {
 void resetVisitorState() {
   nextId = 1;
   symbolTable = {};
-  processedIdentifiers = {};
   functionsWithBody.clear();
   functionsMeasured = 0;
   fileMap.clear();

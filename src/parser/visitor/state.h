@@ -1,8 +1,8 @@
 // The global analysis state shared by the two passes: element ids, the
-// symbol table from checker objects to elements, the identifiers that
-// already recorded a dependency, the functions with bodies, and the source
-// files made on demand. One process analyses one module, so these are
-// process-wide; gomodel never resets them (only harnesses that analyse many
+// symbol table from checker objects to elements, the functions with
+// bodies, and the source files made on demand (which identifiers already
+// recorded a dependency is marked on the identifiers themselves). One
+// process analyses one module, so these are process-wide; gomodel never resets them (only harnesses that analyse many
 // inputs in one process do, through resetVisitorState).
 //
 // Owns: the model arena, in which every record of the run lives.
@@ -30,9 +30,6 @@ std::int64_t getNextId();
 
 // symbolTable maps a checker object (by identity) to the element made for it.
 extern golang::source::PointerMap<const golang::types::Object*, ProgrammingElement*> symbolTable;
-
-// processedIdentifiers holds the identifier nodes that already recorded a dependency.
-extern Set<const golang::syntax::Ident*> processedIdentifiers;
 
 // functionsWithBody lists the functions that have a body, in creation order.
 extern std::vector<Function*> functionsWithBody;
