@@ -4,8 +4,8 @@
 // Owns: its name table. Calls: object.h.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -25,6 +25,9 @@ struct Scope {
 
   // lookup returns the object named name in this scope only, or null.
   Object* lookup(std::string_view name) const;
+  // nameHash is the hash big scopes index names by (lookupParent computes it
+  // once for a whole chain of scopes).
+  static std::uint64_t nameHash(std::string_view name);
   // insert adds obj unless an object with that name exists; it returns the
   // existing object, or null after inserting. Sets obj->parent when null.
   Object* insert(Object* obj);
@@ -36,8 +39,21 @@ struct Scope {
   std::size_t size() const { return ordered_.size(); }
 
  private:
+  // lookupHashed is lookup with the name's hash at hand (computed when 0).
+  Object* lookupHashed(std::string_view name, std::uint64_t& hash) const;
+  void indexEntry(std::uint32_t entry);
+
+  // Names sit next to their objects, so a linear search never touches an
+  // object it does not return.
+  struct Entry {
+    std::string_view name;
+    std::uint64_t hash;  // 0 until the scope is indexed
+  };
   std::vector<Object*> ordered_;
-  std::unordered_map<std::string_view, Object*> index_;  // built once the scope grows
+  std::vector<Entry> entries_;  // parallel to ordered_
+  // Open addressing over entries_ (entry index + 1; 0 is empty), built once
+  // the scope grows; its size is a power of two at least twice the entries.
+  std::vector<std::uint32_t> index_;
 };
 
 }  // namespace golang::types
