@@ -57,6 +57,13 @@ Func* namedMethod(Named* n, const Package* pkg, std::string_view name, bool fold
   if (!samePackage(own, pkg) && !isExportedName(name) && !foldCase) return nullptr;
   std::size_t count = numMethods(n);
   Named* o = n->orig;
+  if (!foldCase && count > NameIndex::kMinimum) {
+    if (o->methodIndex == nullptr) o->methodIndex = std::make_unique<NameIndex>();
+    int i = o->methodIndex->first(name, count, [o](std::size_t k) { return o->methods[k]->name; });
+    if (i < 0) return nullptr;
+    *index = i;
+    return method(n, static_cast<std::size_t>(i));
+  }
   for (std::size_t i = 0; i < count; ++i) {
     std::string_view mname = o->methods[i]->name;
     if (mname == name || (foldCase && equalFoldNames(mname, name))) {

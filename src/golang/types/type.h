@@ -12,11 +12,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "golang/source/position_table.h"
+#include "golang/types/name_index.h"
 
 namespace golang::types {
 
@@ -240,6 +242,7 @@ struct Named : Type {
   std::uint8_t state = 0;                // resolution state, owned by the checker
   bool resolving = false;                // underlying being computed: re-entry means a cycle
   Context* ctxt = nullptr;               // instances: the context that made them (lazy expansion)
+  std::unique_ptr<NameIndex> methodIndex;  // origin: methods by name, once there are many (lookup.cpp)
   bool isInstance() const { return orig != this; }
 };
 

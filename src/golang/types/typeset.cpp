@@ -234,7 +234,16 @@ std::span<Func*> allMethods(Interface* iface) { return typeSet(iface)->methods; 
 
 Func* lookupMethod(TypeSet* ts, const Package* pkg, std::string_view name, bool foldCase, int* index) {
   if (name == "_") return nullptr;
-  for (std::size_t i = 0; i < ts->methods.size(); ++i) {
+  std::size_t start = 0;
+  if (!foldCase && ts->methods.size() > NameIndex::kMinimum) {
+    if (ts->methodIndex == nullptr) ts->methodIndex = std::make_unique<NameIndex>();
+    int first = ts->methodIndex->first(name, ts->methods.size(), [ts](std::size_t k) { return ts->methods[k]->name; });
+    if (first < 0) return nullptr;
+    // The first method of that name; another package's unexported method of
+    // the same name may follow it, so the scan goes on from there.
+    start = static_cast<std::size_t>(first);
+  }
+  for (std::size_t i = start; i < ts->methods.size(); ++i) {
     if (ts->methods[i]->sameId(pkg, name, foldCase)) {
       if (index != nullptr) *index = static_cast<int>(i);
       return ts->methods[i];

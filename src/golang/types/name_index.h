@@ -1,0 +1,82 @@
+// NameIndex: finds the first entry of a list with a given name in constant
+// time, for the long method lists of big types. Selecting a method, or
+// checking that a type implements an interface, looked names up one by one
+// in those lists, which made checking code over types with hundreds of
+// methods quadratic.
+//
+// The index is built lazily from the list once it is long enough, and
+// catches up when the list has grown. It holds positions, never objects.
+//
+// Owns: its slots. Calls: nothing but the C++ runtime.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace golang::types {
+
+class NameIndex {
+ public:
+  // Lists up to this long are searched linearly by their owners.
+  static constexpr std::size_t kMinimum = 12;
+
+  // first returns the position of the first of the count entries whose
+  // name (nameOf(i)) is name, or -1.
+  template <class NameOf>
+  int first(std::string_view name, std::size_t count, NameOf nameOf) {
+    if (count != indexed_) catchUp(count, nameOf);
+    const std::uint32_t hash = hashOf(name);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+      const Slot& s = slots_[slot];
+      if (s.position == 0) return -1;
+      if (s.hash == hash && nameOf(s.position - 1) == name) return static_cast<int>(s.position - 1);
+    }
+  }
+
+ private:
+  struct Slot {
+    std::uint32_t position = 0;  // entry + 1; 0 is empty
+    std::uint32_t hash = 0;
+  };
+
+  static std::uint32_t hashOf(std::string_view name) {
+    std::uint32_t h = 2166136261u;  // FNV-1a
+    for (unsigned char c : name) h = (h ^ c) * 16777619u;
+    return h;
+  }
+
+  template <class NameOf>
+  void catchUp(std::size_t count, NameOf nameOf) {
+    if (count < indexed_ || slots_.size() < 2 * count) {
+      // A list that shrank (never expected) or outgrew the table: start over.
+      std::size_t size = 32;
+      while (size < 4 * count) size *= 2;
+      slots_.assign(size, Slot{});
+      indexed_ = 0;
+    }
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = indexed_; i < count; ++i) {
+      std::string_view name = nameOf(i);
+      const std::uint32_t hash = hashOf(name);
+      std::size_t slot = hash & mask;
+      bool present = false;
+      for (; slots_[slot].position != 0; slot = (slot + 1) & mask) {
+        const Slot& s = slots_[slot];
+        if (s.hash == hash && nameOf(s.position - 1) == name) {
+          present = true;  // the first entry of a name keeps it
+          break;
+        }
+      }
+      if (!present) slots_[slot] = Slot{static_cast<std::uint32_t>(i + 1), hash};
+    }
+    indexed_ = count;
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t indexed_ = 0;
+};
+
+}  // namespace golang::types
