@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using golang::source::NoPos;
 using golang::source::PositionTable;
 
@@ -27,4 +29,22 @@ TEST(PositionTable, ResolvesFileLineAndColumnAcrossFiles) {
   }
   EXPECT_FALSE(table.position(NoPos).valid());
   EXPECT_EQ(table.file(c->pos(c->size()) + 1), nullptr);
+}
+
+// line() remembers the last line it found: asked in any order, across line
+// ends and file boundaries, it must agree with position().
+TEST(PositionTable, LineAgreesWithPositionInAnyOrder) {
+  PositionTable table;
+  auto* a = table.addFile("a.go", "ab\ncd\n\nef");
+  auto* b = table.addFile("b.go", "x\ny\n");
+  std::vector<golang::source::Pos> order;
+  for (std::uint32_t i = 0; i <= a->size(); ++i) order.push_back(a->pos(i));
+  for (std::uint32_t i = 0; i <= b->size(); ++i) order.push_back(b->pos(i));
+  std::vector<golang::source::Pos> reversed(order.rbegin(), order.rend());
+  for (const auto& sequence : {order, reversed}) {
+    for (golang::source::Pos p : sequence) EXPECT_EQ(table.line(p), table.position(p).line) << p;
+  }
+  EXPECT_EQ(table.line(NoPos), 0);
+  EXPECT_EQ(table.line(a->pos(a->size())), 4);  // EOF stays on the last line
+  EXPECT_EQ(table.line(b->pos(0)), 1);          // the next file starts over
 }

@@ -29,6 +29,25 @@ int FileBuffer::line(std::uint32_t offset) const {
   return static_cast<int>(it - lineStarts_.begin());
 }
 
+int FileBuffer::lineSpan(std::uint32_t offset, std::uint32_t& start, std::uint32_t& next) const {
+  buildLines();
+  auto it = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);
+  start = *(it - 1);
+  next = it == lineStarts_.end() ? size() + 1 : *it;
+  return static_cast<int>(it - lineStarts_.begin());
+}
+
+int PositionTable::lineOf(Pos p) const {
+  const FileBuffer* f = file(p);
+  if (f == nullptr) return 0;
+  std::uint32_t start = 0, next = 0;
+  int line = f->lineSpan(f->offset(p), start, next);
+  lineFrom_ = f->pos(start);
+  lineTo_ = f->pos(next);
+  lineFound_ = line;
+  return line;
+}
+
 int FileBuffer::column(std::uint32_t offset) const {
   buildLines();
   auto it = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);

@@ -40,6 +40,9 @@ class FileBuffer {
   // line returns the 1-based physical line of an offset (line directives are
   // never applied).
   int line(std::uint32_t offset) const;
+  // lineSpan is line that also gives the offsets where that line starts and
+  // where the next one does (the size plus one on the last line).
+  int lineSpan(std::uint32_t offset, std::uint32_t& start, std::uint32_t& next) const;
   // column returns the 1-based byte column of an offset.
   int column(std::uint32_t offset) const;
   int lineCount() const;
@@ -74,18 +77,26 @@ class PositionTable {
   const FileBuffer* file(Pos p) const;
   // position resolves p to file name, physical line and column.
   Position position(Pos p) const;
+  // line gives p's physical line. Callers ask for positions in walk order,
+  // so the last line found is remembered: one table is used by one thread at
+  // a time (see the owners of the table).
   int line(Pos p) const {
-    const FileBuffer* f = file(p);
-    return f != nullptr ? f->line(f->offset(p)) : 0;
+    if (p >= lineFrom_ && p < lineTo_) return lineFound_;
+    return lineOf(p);
   }
 
   std::size_t fileCount() const { return files_.size(); }
   const FileBuffer* fileAt(std::size_t i) const { return files_[i].get(); }
 
  private:
+  int lineOf(Pos p) const;
+
   std::vector<std::unique_ptr<FileBuffer>> files_;
   std::vector<Pos> bases_;
   Pos next_ = 1;
+  // The line line() found last: positions [lineFrom_, lineTo_) are on it.
+  mutable Pos lineFrom_ = 0, lineTo_ = 0;
+  mutable int lineFound_ = 0;
 };
 
 }  // namespace golang::source
