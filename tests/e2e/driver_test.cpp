@@ -381,6 +381,31 @@ TEST(Driver, TypeSizesFollowTheGoEnvironmentFile) {
   }
 }
 
+TEST(Driver, AWrongGuessOfTheListingChangesNothing) {
+  // gomodel starts checking on its own guess of what go list will say. Here
+  // the guess is confidently wrong: example.com/b is in the module cache,
+  // but the workspace provides it from ./b. The listing says otherwise, so
+  // the module is checked again, and the model is the one go list's answer
+  // gives, as when the cache holds nothing to guess from.
+  TempDir tmp;
+  tmp.write("go.work", "go 1.22\n\nuse (\n\t./a\n\t./b\n)\n");
+  tmp.write("a/go.mod", "module example.com/a\n\ngo 1.22\n\nrequire example.com/b v0.1.0\n");
+  tmp.write("a/a.go", "package a\n\nimport \"example.com/b\"\n\nconst A = b.B + 1\n");
+  tmp.write("b/go.mod", "module example.com/b\n\ngo 1.22\n");
+  tmp.write("b/b.go", "package b\n\nconst B = 1\n");
+  tmp.write("cache/example.com/b@v0.1.0/go.mod", "module example.com/b\n\ngo 1.21\n");
+  tmp.write("cache/example.com/b@v0.1.0/b.go", "package b\n\n// Another B, two lines further down.\n\nconst B = 40\n");
+  tmp.write("empty/.keep", "");
+  auto modelWith = [&](const std::string& cache) {
+    Environment env({"GOMODCACHE", "GOWORK", "GOFLAGS", "GOPROXY"},
+                    {"GOMODCACHE=" + tmp.path() + "/" + cache, "GOPROXY=off"});
+    return jsonLine(gomodel({tmp.path() + "/a"}, ".", env.get()));
+  };
+  const std::string listed = modelWith("empty");
+  EXPECT_NE(listed.find("/b/b.go\",[[\"Constant\",2,\"B\",3,null]]"), std::string::npos) << listed;
+  EXPECT_EQ(modelWith("cache"), listed);
+}
+
 TEST(Driver, EscapedImportPathsNameTheirPackage) {
   // "str\x63onv" is strconv spelled with an escape: its function is called.
   TempDir tmp;

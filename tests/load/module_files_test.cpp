@@ -56,6 +56,15 @@ TEST(ModuleFiles, BuildLinesAreEvaluatedForTheTarget) {
       {"package p\n\n//go:build windows\n", true},  // after the package clause it is no constraint
       {"//go:build (linux\n\npackage p\n", true},     // malformed: the listing decides
       {"//go:buildlinux\n\npackage p\n", true},
+      // Without a //go:build line, old "// +build" lines followed by a blank line decide.
+      {"// +build ignore\n\npackage p\n", false},
+      {"// +build linux darwin\n\npackage p\n", true},
+      {"// +build windows,amd64 !linux\n\npackage p\n", false},
+      {"// +build linux,amd64\n// +build !windows\n\npackage p\n", true},
+      {"// +build linux\n// +build windows\n\npackage p\n", false},  // every line must hold
+      {"//+build ignore\n\npackage p\n", false},
+      {"// +build ignore\npackage p\n", true},  // no blank line after it: an ordinary comment
+      {"//go:build linux\n// +build windows\n\npackage p\n", true},  // //go:build wins
   };
   for (const Case& c : cases) EXPECT_EQ(buildLineAllows(c.content, "linux", "amd64"), c.kept) << c.content;
 }

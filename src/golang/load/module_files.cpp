@@ -193,11 +193,50 @@ bool fileMatchesTarget(std::string_view fileName, std::string_view goos, std::st
   return true;
 }
 
+namespace {
+
+// plusBuildAllows evaluates an old-style "// +build" line's options: any
+// space-separated option may hold, each a comma-separated list of tags
+// (possibly negated) that must all hold.
+bool plusBuildAllows(std::string_view options, std::string_view goos, std::string_view goarch,
+                     const std::vector<std::string>* tags) {
+  bool any = false;
+  std::size_t at = 0;
+  while (at < options.size()) {
+    std::size_t start = options.find_first_not_of(" \t", at);
+    if (start == std::string_view::npos) break;
+    std::size_t end = options.find_first_of(" \t", start);
+    if (end == std::string_view::npos) end = options.size();
+    std::string_view option = options.substr(start, end - start);
+    at = end;
+    bool all = true;
+    for (std::size_t p = 0; p <= option.size();) {
+      std::size_t comma = option.find(',', p);
+      if (comma == std::string_view::npos) comma = option.size();
+      std::string_view tag = option.substr(p, comma - p);
+      p = comma + 1;
+      bool negated = !tag.empty() && tag[0] == '!';
+      if (negated) tag.remove_prefix(1);
+      if (tag.empty()) return true;  // malformed: the listing decides
+      if (tagHolds(tag, goos, goarch, tags) == negated) all = false;
+    }
+    any = any || all;
+  }
+  return any;
+}
+
+}  // namespace
+
 bool buildLineAllows(std::string_view content, std::string_view goos, std::string_view goarch,
                      const std::vector<std::string>* tags) {
+  // A //go:build line decides. Without one, the "// +build" lines of the
+  // header that a blank line separates from the package clause must all hold.
+  std::vector<std::pair<std::size_t, std::string_view>> plusBuild;  // (line start, options)
+  std::size_t lastBlank = 0;
   std::size_t at = 0;
   bool inBlock = false;
   while (at < content.size()) {
+    std::size_t lineStart = at;
     std::size_t end = content.find('\n', at);
     if (end == std::string_view::npos) end = content.size();
     std::string_view line = content.substr(at, end - at);
@@ -211,14 +250,25 @@ bool buildLineAllows(std::string_view content, std::string_view goos, std::strin
       line.remove_prefix(close + 2);
       while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
     }
-    if (line.empty()) continue;
+    if (line.empty()) {
+      lastBlank = lineStart;
+      continue;
+    }
     if (line.substr(0, 2) == "/*") {
       if (line.find("*/", 2) == std::string_view::npos) inBlock = true;
       continue;
     }
-    if (line.substr(0, 2) != "//") return true;  // the header ends before any build line
+    if (line.substr(0, 2) != "//") break;  // the header ends
     if (line.substr(0, 10) == "//go:build" && (line.size() == 10 || line[10] == ' ' || line[10] == '\t'))
       return BuildExpr(line.substr(10), goos, goarch, tags).evaluate();
+    std::string_view text = line.substr(2);
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    if (text.substr(0, 6) == "+build" && (text.size() == 6 || text[6] == ' ' || text[6] == '\t'))
+      plusBuild.emplace_back(lineStart, text.substr(6));
+  }
+  for (const auto& [start, options] : plusBuild) {
+    if (start >= lastBlank) break;  // not followed by a blank line: an ordinary comment
+    if (!plusBuildAllows(options, goos, goarch, tags)) return false;
   }
   return true;
 }
