@@ -2,8 +2,8 @@
 #include "parser/model/elements.h"
 
 #include <cstddef>
-#include <functional>
-#include <unordered_map>
+#include <cstdint>
+#include <vector>
 
 namespace parser {
 
@@ -22,18 +22,12 @@ namespace {
 // Below this many entries a scan is cheaper than keeping a hash index.
 constexpr std::size_t dependencyScanLimit = 8;
 
-struct TargetAndLine {
-  const ProgrammingElement* to;
-  std::int64_t line;
-  bool operator==(const TargetAndLine&) const = default;
-};
-
-struct TargetAndLineHash {
-  std::size_t operator()(const TargetAndLine& key) const {
-    std::size_t h = std::hash<const void*>()(key.to);
-    return h ^ (std::hash<std::int64_t>()(key.line) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
-  }
-};
+// The slot of a (target, line) pair in the index.
+std::size_t slotHash(const ProgrammingElement* to, std::int64_t line) {
+  std::uint64_t h = reinterpret_cast<std::uintptr_t>(to) * 0x9e3779b97f4a7c15ULL;
+  h ^= static_cast<std::uint64_t>(line) + 0x632be59bd9b4e019ULL + (h << 6) + (h >> 2);
+  return static_cast<std::size_t>(h ^ (h >> 29));
+}
 
 bool isSameDependency(const Dependency& d, const ProgrammingElement* to, std::int64_t line,
                       std::string_view type) {
@@ -42,29 +36,37 @@ bool isSameDependency(const Dependency& d, const ProgrammingElement* to, std::in
 
 }  // namespace
 
-// Maps (target, line) to the positions of the entries holding them; the type
-// is compared on the few entries found. `covered` counts the entries indexed,
+// Open addressing over the positions of the entries (position + 1; 0 is
+// empty), hashed by target and line; the type is compared on the entries
+// met. A flat table: elements with many dependencies are common, and a node
+// per entry cost an allocation each. `covered` counts the entries indexed,
 // so entries appended to Dependencies directly are picked up too.
 struct BasicProgrammingElement::DependencyIndex {
-  std::unordered_multimap<TargetAndLine, std::size_t, TargetAndLineHash> positions;
+  std::vector<std::uint32_t> slots;
   std::size_t covered = 0;
 
+  void place(const List<Dependency>& dependencies, std::size_t position) {
+    const Dependency& d = dependencies[position];
+    const std::size_t mask = slots.size() - 1;
+    std::size_t slot = slotHash(d.To, d.LineNumber) & mask;
+    while (slots[slot] != 0) slot = (slot + 1) & mask;
+    slots[slot] = static_cast<std::uint32_t>(position + 1);
+  }
   void catchUp(const List<Dependency>& dependencies) {
-    if (covered > dependencies.size()) {  // the list was replaced by a shorter one
-      positions.clear();
+    if (covered > dependencies.size() || 2 * dependencies.size() + 2 > slots.size()) {
+      // The list was replaced by a shorter one, or outgrew the table: index it all anew.
+      std::size_t size = 32;
+      while (size < 4 * (dependencies.size() + 1)) size *= 2;
+      slots.assign(size, 0);
       covered = 0;
     }
-    for (; covered < dependencies.size(); ++covered) {
-      const Dependency& d = dependencies[covered];
-      positions.emplace(TargetAndLine{d.To, d.LineNumber}, covered);
-    }
+    for (; covered < dependencies.size(); ++covered) place(dependencies, covered);
   }
-
-  bool contains(const List<Dependency>& dependencies, const ProgrammingElement* to,
-                std::int64_t line, std::string_view type) const {
-    auto [first, last] = positions.equal_range(TargetAndLine{to, line});
-    for (auto it = first; it != last; ++it) {
-      if (dependencies[it->second].Type == type) return true;
+  bool contains(const List<Dependency>& dependencies, const ProgrammingElement* to, std::int64_t line,
+                std::string_view type) const {
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t slot = slotHash(to, line) & mask; slots[slot] != 0; slot = (slot + 1) & mask) {
+      if (isSameDependency(dependencies[slots[slot] - 1], to, line, type)) return true;
     }
     return false;
   }
