@@ -167,6 +167,17 @@ void Checker::convertUntyped(Operand& x, Type* target) {
   }
   if (newType != x.type) {
     x.type = newType;
+    // A constant converted to a typed target here needs its remembered
+    // untyped record only forgotten: converting it again, as updateExprType
+    // does for constant operands met below a root, repeats the checks just
+    // made on the same value. (Only types would be recorded, and Info keeps none.)
+    if (x.mode == OperandMode::Constant && isTyped(newType)) {
+      const UntypedInfo* u = untyped.find(x.expr);
+      if (u != nullptr && u->mode == OperandMode::Constant && !u->isLhs) {
+        untyped.erase(x.expr);
+        return;
+      }
+    }
     updateExprType(x.expr, newType, false);
   }
 }
