@@ -46,6 +46,11 @@ struct Object {
   Pos scopePos = NoPos;     // start of the scope region where the object is visible
   std::uint32_t order = 0;  // package-level declaration order, 1-based; 0 otherwise
   Type* typ = nullptr;      // read through type(), which resolves lazily
+  // The element the analysis made for this object (opaque here): a slot on
+  // the object, since the analysis asks for one at every identifier it
+  // walks. Left unused on objects that outlive a run (the universe's and
+  // unsafe's), which the analysis keeps in a table it can forget.
+  mutable void* modelElement = nullptr;
 
   // type returns the object's type, completing the declaration first if needed.
   Type* type();

@@ -19,7 +19,7 @@ types::Object* definitionOf(const LoadedPackage* lpkg, const syn::Ident* id) {
 std::int64_t lineOf(const LoadedPackage* lpkg, syn::Pos pos) { return lpkg->Fset->line(pos); }
 
 void registerElement(const types::Object* obj, ProgrammingElement* element) {
-  if (obj != nullptr) symbolTable[obj] = element;
+  if (obj != nullptr) setElement(obj, element);
 }
 
 // fieldTypes lists the source form of each field's type (one entry per

@@ -1,8 +1,8 @@
 // The declaration pass: turns the declarations of one source file into
 // elements (functions and methods, structs, interfaces, other named types,
 // constants, package-level variables, struct fields and interface entries),
-// attaches them to the file or to their type, and registers them in
-// symbolTable under the objects they declare.
+// attaches them to the file or to their type, and registers them under the
+// objects they declare (setElement).
 //
 // Owns: nothing. Calls: the global analysis state, the source form of type
 // expressions, the definitions map and the canonical type text.

@@ -12,9 +12,7 @@ namespace parser {
 namespace types = golang::types;
 
 ProgrammingElement* elementOf(const types::Object* obj) {
-  if (obj == nullptr) return nullptr;
-  auto it = symbolTable.find(obj);
-  return it == symbolTable.end() ? nullptr : it->second;
+  return obj == nullptr ? nullptr : registeredElement(obj);
 }
 
 bool startsWithUpper(std::string_view s) {
@@ -85,7 +83,7 @@ Created OnDemand::CreateFunction(types::Func* funcType, bool ignoreReceiver, boo
   fn->LineNumber = pos.line;
   fn->NumberOfParameters = static_cast<std::int64_t>(fn->Parameters.size());
   if (parent != nullptr) parent->AddChild(fn);
-  symbolTable[funcType] = fn;
+  setElement(funcType, fn);
   if (sig != nullptr && sig->results != nullptr) {
     for (types::Var* result : sig->results->vars) CreateExternalTypeIfNeeded(result->type());
   }
@@ -112,7 +110,7 @@ Created OnDemand::createValue(types::Object* obj, bool isVariable) {
   }
   element->Name = std::string(obj->name);
   element->LineNumber = line;
-  symbolTable[obj] = element;
+  setElement(obj, element);
   file.file->AddChild(element);
   return {element, {}};
 }
@@ -144,7 +142,7 @@ Created OnDemand::CreateTypeFromName(types::TypeName* tn) {
     alias->Name = std::string(tn->name);
     alias->LineNumber = pos.line;
     alias->Type = under != nullptr ? types::typeString(under) : std::string();
-    symbolTable[tn] = alias;
+    setElement(tn, alias);
     element = alias;
   }
   file.file->AddChild(element);
@@ -160,13 +158,13 @@ Interface* OnDemand::CreateInterface(types::TypeName* obj, types::Interface* ifa
   std::span<types::Func*> methods = types::allMethods(iface);
   element->Children.assignEmpty();
   element->Children.reserve(methods.size());
-  symbolTable[obj] = element;
+  setElement(obj, element);
   for (types::Func* method : methods) {
     if (method->pkg == nullptr || !startsWithUpper(method->name)) continue;
     Created fn = CreateFunction(method, true, false);
     if (!fn.ok() || fn.element == nullptr) continue;
     element->Children.push_back(fn.element);
-    symbolTable[method] = fn.element;
+    setElement(method, fn.element);
   }
   return element;
 }
@@ -176,7 +174,7 @@ Struct* OnDemand::CreateStruct(types::TypeName* obj, types::Struct* s, golang::s
   element->Id = getNextId();
   element->Name = std::string(obj->name);
   element->LineNumber = pos.line;
-  symbolTable[obj] = element;
+  setElement(obj, element);
   element->Children = ListFields(s);
   return element;
 }
@@ -195,7 +193,7 @@ List<ProgrammingElement*> OnDemand::ListFields(types::Struct* s) {
     v->Type = types::typeString(type);
     if (auto* nested = types::as<types::Struct>(type)) v->Children = ListFields(nested);
     fields.push_back(v);
-    symbolTable[field] = v;
+    setElement(field, v);
   }
   return fields;
 }

@@ -2,7 +2,7 @@
 // pass did not make (objects of other packages, of the standard library,
 // and of the module itself when reached that way), placed under the
 // imported module, package and source file that hold them, and registered
-// in symbolTable so later references find them.
+// under their objects (setElement) so later references find them.
 //
 // Owns: nothing (records go to the model arena). Calls: the global analysis
 // state, parser_model, golang_types (objects, types, canonical type text).

@@ -28,8 +28,12 @@ namespace parser {
 extern std::int64_t nextId;
 std::int64_t getNextId();
 
-// symbolTable maps a checker object (by identity) to the element made for it.
+// The element made for a checker object (by identity). Most objects carry it
+// themselves (types::Object::modelElement); those of the universe and of
+// unsafe, which outlive a run, are kept in symbolTable.
 extern golang::source::PointerMap<const golang::types::Object*, ProgrammingElement*> symbolTable;
+void setElement(const golang::types::Object* obj, ProgrammingElement* element);
+ProgrammingElement* registeredElement(const golang::types::Object* obj);
 
 // functionsWithBody lists the functions that have a body, in creation order.
 extern std::vector<Function*> functionsWithBody;
