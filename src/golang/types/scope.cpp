@@ -16,13 +16,15 @@ std::uint64_t Scope::nameHash(std::string_view name) {
 }
 
 Object* Scope::lookupHashed(std::string_view name, std::uint64_t& hash) const {
+  if (entries_.empty()) return nullptr;
+  if (hash == 0) hash = nameHash(name);
   if (index_.empty()) {
+    // Hashes first: a name is only compared when its hash matches.
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-      if (entries_[i].name == name) return ordered_[i];
+      if (entries_[i].hash == hash && entries_[i].name == name) return ordered_[i];
     }
     return nullptr;
   }
-  if (hash == 0) hash = nameHash(name);
   const std::size_t mask = index_.size() - 1;
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
     std::uint32_t entry = index_[slot];
@@ -38,8 +40,7 @@ Object* Scope::lookup(std::string_view name) const {
 }
 
 void Scope::indexEntry(std::uint32_t entry) {
-  Entry& e = entries_[entry];
-  if (e.hash == 0) e.hash = nameHash(e.name);
+  const Entry& e = entries_[entry];
   const std::size_t mask = index_.size() - 1;
   std::size_t slot = e.hash & mask;
   while (index_[slot] != 0) slot = (slot + 1) & mask;
@@ -47,9 +48,11 @@ void Scope::indexEntry(std::uint32_t entry) {
 }
 
 Object* Scope::insert(Object* obj) {
-  if (Object* existing = lookup(obj->name)) return existing;
+  std::uint64_t hash = 0;
+  if (Object* existing = lookupHashed(obj->name, hash)) return existing;
+  if (hash == 0) hash = nameHash(obj->name);
   ordered_.push_back(obj);
-  entries_.push_back({obj->name, 0});
+  entries_.push_back({obj->name, hash});
   const std::size_t count = entries_.size();
   if (count > kIndexThreshold && index_.size() < 2 * count) {
     // (Re)build with room to spare, so probes stay short.

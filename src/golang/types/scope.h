@@ -47,7 +47,7 @@ struct Scope {
   // object it does not return.
   struct Entry {
     std::string_view name;
-    std::uint64_t hash;  // 0 until the scope is indexed
+    std::uint64_t hash;  // nameHash(name)
   };
   std::vector<Object*> ordered_;
   std::vector<Entry> entries_;  // parallel to ordered_
