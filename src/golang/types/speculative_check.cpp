@@ -78,36 +78,60 @@ bool SpeculativeCheck::seeListing(bool wait) {
   return true;
 }
 
+void SpeculativeCheck::completeFromListing(load::ListedPackage& record, const load::ListedPackage& listed) {
+  // In place, so that every pointer to the record stays good; the import
+  // path, which the graph's index views, is the same.
+  record.name = listed.name;
+  record.dir = listed.dir;
+  record.goFiles = listed.goFiles;
+  record.compiledGoFiles = listed.compiledGoFiles;
+  record.compiledGoFileNames = listed.compiledGoFileNames;
+  record.imports = listed.imports;
+  record.importMap = listed.importMap;
+  record.depOnly = listed.depOnly;
+  record.standard = listed.standard;
+  record.goroot = listed.goroot;
+  record.incomplete = listed.incomplete;
+  record.module = listed.module;
+  record.errors = listed.errors;
+}
+
+std::unique_ptr<Program> SpeculativeCheck::takeProgram() {
+  // The listing confirmed everything handed out (matches): from now on it
+  // answers whatever the analysis still asks for.
+  listingSeen_ = true;
+  return std::move(program_);
+}
+
 void SpeculativeCheck::settle(const load::ListedPackage& root) {
   auto it = unsureRoots_.find(&root);
   if (it == unsureRoots_.end()) return;
   seeListing(true);
   const load::ListedPackage* listed = listing_->find(root.importPath);
   if (listed == nullptr || listed->depOnly) throw Abandoned{};
-  // In place, so that every pointer to the record stays good; the import
-  // path, which the graph's index views, is the same.
-  load::ListedPackage& record = *it->second;
-  record.name = listed->name;
-  record.dir = listed->dir;
-  record.goFiles = listed->goFiles;
-  record.compiledGoFiles = listed->compiledGoFiles;
-  record.compiledGoFileNames = listed->compiledGoFileNames;
-  record.imports = listed->imports;
-  record.importMap = listed->importMap;
-  record.depOnly = listed->depOnly;
-  record.standard = listed->standard;
-  record.goroot = listed->goroot;
-  record.incomplete = listed->incomplete;
-  record.module = listed->module;
-  record.errors = listed->errors;
+  completeFromListing(*it->second, *listed);
+  copies_.insert(it->second);
   unsureRoots_.erase(it);
-  copies_.insert(&record);
 }
 
 const load::ListedPackage* SpeculativeCheck::find(std::string_view importPath) {
   seeListing(false);
   if (const load::ListedPackage* known = graph_->find(importPath)) {
-    if (copies_.count(known) == 0) guessedAnswers_.insert(known);
+    if (copies_.count(known) != 0 || guessedAnswers_.count(known) != 0) return known;
+    if (!listingSeen_) {
+      guessedAnswers_.insert(known);
+      return known;
+    }
+    // A record guessed early (while ordering the roots) and first asked for
+    // once the listing is known: the listing settles it now.
+    const load::ListedPackage* listed = listing_->find(importPath);
+    if (listed != nullptr && sameListing(*known, *listed)) {
+      guessedAnswers_.insert(known);
+      return known;
+    }
+    if (listed == nullptr) return nullptr;
+    completeFromListing(*const_cast<load::ListedPackage*>(known), *listed);  // the graph owns it
+    copies_.insert(known);
     return known;
   }
   if (!listingSeen_) {
@@ -123,7 +147,7 @@ const load::ListedPackage* SpeculativeCheck::find(std::string_view importPath) {
   // graph so that every record the check holds lives as long as it does.
   const load::ListedPackage* listed = listing_->find(importPath);
   if (listed == nullptr) return nullptr;
-  if (!listed->depOnly) throw Abandoned{};  // a module package the guess missed
+  if (!listed->depOnly && program_ != nullptr) throw Abandoned{};  // a module package the guess missed
   auto copy = std::make_unique<load::ListedPackage>(*listed);
   const load::ListedPackage* record = copy.get();
   graph_->add(std::move(copy));

@@ -60,7 +60,9 @@ class SpeculativeCheck final : public load::PackageSource {
   bool took() const { return took_; }
   // matches tells whether the check ran to its end on answers the listing confirms.
   bool matches(const load::PackageGraph& listing) const;
-  std::unique_ptr<Program> takeProgram() { return std::move(program_); }
+  // takeProgram hands over the check's Program once matches() said yes; the
+  // listing then answers the Program's later lookups (through find).
+  std::unique_ptr<Program> takeProgram();
   std::unique_ptr<load::PackageGraph> takeGraph() { return std::move(graph_); }
   const std::vector<CheckedPackage*>& checked() const { return checked_; }
 
@@ -78,6 +80,8 @@ class SpeculativeCheck final : public load::PackageSource {
   // seeListing waits for the listing when wait (else only looks) and
   // abandons the check when the guess so far contradicts it; true once seen.
   bool seeListing(bool wait);
+  // completeFromListing makes a record say what the listing's does, in place.
+  static void completeFromListing(load::ListedPackage& record, const load::ListedPackage& listed);
 
   std::unique_ptr<PackageGuess> guess_;
   std::unique_ptr<load::PackageGraph> graph_;
