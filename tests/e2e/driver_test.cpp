@@ -371,11 +371,8 @@ TEST(Driver, TypeSizesFollowTheGoEnvironmentFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.add.back());
-    std::vector<std::string> entries = environmentWith({"GOARCH", "GOENV"}, c.add);
-    std::vector<char*> env;
-    for (std::string& entry : entries) env.push_back(entry.data());
-    env.push_back(nullptr);
-    std::string json = jsonLine(gomodel({kFixtures + "/sizes"}, ".", env.data()));
+    Environment env({"GOARCH", "GOENV"}, c.add);
+    std::string json = jsonLine(gomodel({kFixtures + "/sizes"}, ".", env.get()));
     EXPECT_NE(json.find("[\"Variable\",4,\"A\",11,[[\"USES\",1,11]],[],\"" + c.type + "\"]"), std::string::npos)
         << json;
   }
