@@ -6,6 +6,7 @@
 //
 // The index is built lazily from the list once it is long enough, and
 // catches up when the list has grown. It holds positions, never objects.
+// Scopes use it too, for their big ones (package and universe scopes).
 //
 // Owns: its slots. Calls: nothing but the C++ runtime.
 #pragma once
@@ -22,34 +23,42 @@ class NameIndex {
   // Lists up to this long are searched linearly by their owners.
   static constexpr std::size_t kMinimum = 12;
 
+  // hashOf is the hash names are indexed by (FNV-1a: names are short); never 0.
+  static std::uint64_t hashOf(std::string_view name) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : name) h = (h ^ c) * 1099511628211ull;
+    return h | 1;
+  }
+
   // first returns the position of the first of the count entries whose
   // name (nameOf(i)) is name, or -1.
   template <class NameOf>
   int first(std::string_view name, std::size_t count, NameOf nameOf) {
-    if (count != indexed_) catchUp(count, nameOf);
-    const std::uint32_t hash = hashOf(name);
+    return first(name, hashOf(name), count, nameOf, [&nameOf](std::size_t i) { return hashOf(nameOf(i)); });
+  }
+
+  // first with the name's hash at hand, for owners that keep their entries'
+  // hashes (hashAt(i)).
+  template <class NameOf, class HashAt>
+  int first(std::string_view name, std::uint64_t hash, std::size_t count, NameOf nameOf, HashAt hashAt) {
+    if (count != indexed_) catchUp(count, nameOf, hashAt);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
       const Slot& s = slots_[slot];
       if (s.position == 0) return -1;
-      if (s.hash == hash && nameOf(s.position - 1) == name) return static_cast<int>(s.position - 1);
+      if (s.hash == static_cast<std::uint32_t>(hash) && nameOf(s.position - 1) == name)
+        return static_cast<int>(s.position - 1);
     }
   }
 
  private:
   struct Slot {
     std::uint32_t position = 0;  // entry + 1; 0 is empty
-    std::uint32_t hash = 0;
+    std::uint32_t hash = 0;      // low bits of the entry's hash
   };
 
-  static std::uint32_t hashOf(std::string_view name) {
-    std::uint32_t h = 2166136261u;  // FNV-1a
-    for (unsigned char c : name) h = (h ^ c) * 16777619u;
-    return h;
-  }
-
-  template <class NameOf>
-  void catchUp(std::size_t count, NameOf nameOf) {
+  template <class NameOf, class HashAt>
+  void catchUp(std::size_t count, NameOf nameOf, HashAt hashAt) {
     if (count < indexed_ || slots_.size() < 2 * count) {
       // A list that shrank (never expected) or outgrew the table: start over.
       std::size_t size = 32;
@@ -60,17 +69,17 @@ class NameIndex {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = indexed_; i < count; ++i) {
       std::string_view name = nameOf(i);
-      const std::uint32_t hash = hashOf(name);
+      const std::uint64_t hash = hashAt(i);
       std::size_t slot = hash & mask;
       bool present = false;
       for (; slots_[slot].position != 0; slot = (slot + 1) & mask) {
         const Slot& s = slots_[slot];
-        if (s.hash == hash && nameOf(s.position - 1) == name) {
+        if (s.hash == static_cast<std::uint32_t>(hash) && nameOf(s.position - 1) == name) {
           present = true;  // the first entry of a name keeps it
           break;
         }
       }
-      if (!present) slots_[slot] = Slot{static_cast<std::uint32_t>(i + 1), hash};
+      if (!present) slots_[slot] = Slot{static_cast<std::uint32_t>(i + 1), static_cast<std::uint32_t>(hash)};
     }
     indexed_ = count;
   }

@@ -18,11 +18,6 @@ namespace golang::types {
 
 namespace {
 
-bool hasPathPrefix(std::string_view path, std::string_view prefix) {
-  return !prefix.empty() && path.substr(0, prefix.size()) == prefix &&
-         (path.size() == prefix.size() || path[prefix.size()] == '/');
-}
-
 bool isDirectory(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -67,20 +62,30 @@ Header scanHeader(const std::string& path, std::string content) {
   return headerOf(file);
 }
 
+// linesOf splits a small text file into its lines.
+std::vector<std::string_view> linesOf(std::string_view text) {
+  std::vector<std::string_view> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+std::string_view trimLeft(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  return s;
+}
+
 // goLine is the version of a go.mod's go directive; empty without one.
 std::string goLine(std::string_view modFile) {
-  std::size_t at = 0;
-  while (at < modFile.size()) {
-    std::size_t end = modFile.find('\n', at);
-    if (end == std::string_view::npos) end = modFile.size();
-    std::string_view line = modFile.substr(at, end - at);
-    at = end + 1;
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  for (std::string_view line : linesOf(modFile)) {
+    line = trimLeft(line);
     if (line.substr(0, 3) != "go " && line.substr(0, 3) != "go\t") continue;
-    line.remove_prefix(3);
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-    std::size_t stop = line.find_first_of(" \t\r/");
-    return std::string(line.substr(0, stop));
+    line = trimLeft(line.substr(3));
+    return std::string(line.substr(0, line.find_first_of(" \t\r/")));
   }
   return {};
 }
@@ -99,7 +104,7 @@ bool PackageGuess::cgoEnabled() const {
 
 bool PackageGuess::standardTree(std::string_view importPath) const {
   std::string_view first = importPath.substr(0, importPath.find('/'));
-  return first.find('.') == std::string_view::npos && !hasPathPrefix(importPath, guide_.modulePath);
+  return first.find('.') == std::string_view::npos && !importPathHasPrefix(importPath, guide_.modulePath);
 }
 
 void PackageGuess::resolveImports(load::ListedPackage& record, const std::vector<std::string>& imported) const {
@@ -123,6 +128,33 @@ void PackageGuess::resolveImports(load::ListedPackage& record, const std::vector
   record.importMap.assign(renamed.begin(), renamed.end());
 }
 
+void PackageGuess::readVendorManifest() {
+  // vendor/modules.txt: "# module version" starts a module, "## explicit; go 1.N"
+  // annotates it, and the lines that follow name its vendored packages.
+  vendorManifestRead_ = true;
+  load::FileContent manifest = load::readFile(guide_.moduleDir + "/vendor/modules.txt");
+  if (!manifest.ok()) return;
+  std::string current;
+  std::vector<std::string_view> packages;
+  auto flush = [&] {
+    for (std::string_view p : packages) vendoredGoVersions_[std::string(p)] = current;
+    packages.clear();
+    current.clear();
+  };
+  for (std::string_view line : linesOf(manifest.content)) {
+    if (line.substr(0, 3) == "## ") {
+      std::size_t go = line.find("go ");
+      if (go != std::string_view::npos && (go == 3 || line[go - 1] == ' '))
+        current = std::string(line.substr(go + 3, line.find_first_of(" ;", go + 3) - (go + 3)));
+    } else if (line.substr(0, 2) == "# ") {
+      flush();
+    } else if (!line.empty()) {
+      packages.push_back(line);
+    }
+  }
+  flush();
+}
+
 bool PackageGuess::goVersionOf(std::string_view importPath, bool standard, std::string& version) {
   if (standard) {
     // The listing names no module for standard packages, even in GOROOT/src.
@@ -130,51 +162,16 @@ bool PackageGuess::goVersionOf(std::string_view importPath, bool standard, std::
     return true;
   }
   if (guide_.vendored) {
-    if (!vendorManifestRead_) {
-      vendorManifestRead_ = true;
-      load::FileContent manifest = load::readFile(guide_.moduleDir + "/vendor/modules.txt");
-      if (manifest.ok()) {
-        std::string_view text = manifest.content;
-        std::string current;
-        std::vector<std::string> packages;
-        auto flush = [&] {
-          for (std::string& p : packages) vendoredGoVersions_[std::move(p)] = current;
-          packages.clear();
-          current.clear();
-        };
-        std::size_t at = 0;
-        while (at < text.size()) {
-          std::size_t end = text.find('\n', at);
-          if (end == std::string_view::npos) end = text.size();
-          std::string_view line = text.substr(at, end - at);
-          at = end + 1;
-          if (line.substr(0, 3) == "## ") {
-            std::size_t go = line.find("go ");
-            if (go != std::string_view::npos && (go == 3 || line[go - 1] == ' '))
-              current = std::string(line.substr(go + 3, line.find_first_of(" ;", go + 3) - (go + 3)));
-          } else if (line.substr(0, 2) == "# ") {
-            flush();
-          } else if (!line.empty()) {
-            packages.emplace_back(line);
-          }
-        }
-        flush();
-      }
-    }
+    if (!vendorManifestRead_) readVendorManifest();
     auto it = vendoredGoVersions_.find(std::string(importPath));
     if (it == vendoredGoVersions_.end()) return false;
     version = it->second;
     return true;
   }
-  // The module cache: the required module with the longest path that provides the package.
-  const std::pair<std::string, std::string>* owner = nullptr;
-  for (const auto& requirement : guide_.requirements) {
-    if (hasPathPrefix(importPath, requirement.first) &&
-        (owner == nullptr || requirement.first.size() > owner->first.size()))
-      owner = &requirement;
-  }
-  if (owner == nullptr || guide_.gomodcache.empty()) return false;
-  std::string root = ParseAhead::importDirectory(owner->first, guide_);
+  // The module cache: the go.mod of the required module that provides the package.
+  const ParseAhead::Requirement* owner = ParseAhead::owningRequirement(importPath, guide_);
+  if (owner == nullptr) return false;
+  std::string root = ParseAhead::moduleCacheRoot(*owner, guide_);
   if (root.empty()) return false;
   auto it = moduleGoVersions_.find(root);
   if (it == moduleGoVersions_.end()) {
@@ -188,7 +185,7 @@ bool PackageGuess::goVersionOf(std::string_view importPath, bool standard, std::
 
 std::unique_ptr<load::ListedPackage> PackageGuess::dependency(std::string_view importPath) {
   if (importPath.empty() || importPath == "C" || importPath == "unsafe") return nullptr;
-  if (hasPathPrefix(importPath, guide_.modulePath)) return nullptr;  // the module's own, yet not guessed
+  if (importPathHasPrefix(importPath, guide_.modulePath)) return nullptr;  // the module's own, yet not guessed
   const bool standard = standardTree(importPath);
   std::string dir = ParseAhead::importDirectory(importPath, guide_);
   if (dir.empty() || !isDirectory(dir)) return nullptr;
@@ -205,14 +202,19 @@ std::unique_ptr<load::ListedPackage> PackageGuess::dependency(std::string_view i
   }
   std::vector<std::string> imported;
   for (std::string& file : load::packageFileGuess(dir, guide_.goos, guide_.goarch)) {
-    struct stat info {};
-    if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-    load::FileContent content = load::readFile(file);
-    if (!content.ok()) return nullptr;
-    if (!load::buildLineAllows(content.content, guide_.goos, guide_.goarch,
-                               guide_.tagsKnown ? &guide_.tags : nullptr))
-      continue;
-    Header header = scanHeader(file, std::move(content.content));
+    Header header;
+    if (const syntax::File* tree = treeOf(file)) {
+      header = headerOf(tree);  // parsed ahead, so its build line allowed it
+    } else {
+      struct stat info {};
+      if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+      load::FileContent content = load::readFile(file);
+      if (!content.ok()) return nullptr;
+      if (!load::buildLineAllows(content.content, guide_.goos, guide_.goarch,
+                                 guide_.tagsKnown ? &guide_.tags : nullptr))
+        continue;
+      header = scanHeader(file, std::move(content.content));
+    }
     if (!header.ok) return nullptr;
     if (record->name.empty()) record->name = header.name;
     if (header.name != record->name) return nullptr;  // go list reports mixed package names
@@ -226,6 +228,13 @@ std::unique_ptr<load::ListedPackage> PackageGuess::dependency(std::string_view i
   if (record->compiledGoFiles.empty()) return nullptr;
   resolveImports(*record, imported);
   return record;
+}
+
+const syntax::File* PackageGuess::treeOf(const std::string& file) const {
+  if (dependencyTrees_ == nullptr) return nullptr;
+  auto it = dependencyTrees_->find(file);
+  // A tree with errors may have lost part of its header: such a file is read again.
+  return it != dependencyTrees_->end() && it->second.errors.empty() ? it->second.file : nullptr;
 }
 
 std::string PackageGuess::rootImportPath(const std::string& dir) const {

@@ -49,13 +49,23 @@ class PackageGuess {
   // on; null when unsure.
   std::unique_ptr<load::ListedPackage> dependency(std::string_view importPath);
 
+  // useDependencyTrees gives the dependencies' files parsed ahead, by full
+  // name (ParseAhead::dependencyFiles, later the check's own copy), so that
+  // dependency reads their headers from the trees instead of the files.
+  using Trees = std::unordered_map<std::string, ParseAhead::ParsedFile>;
+  void useDependencyTrees(const Trees* trees) { dependencyTrees_ = trees; }
+
  private:
   // resolveImports fills a record's imports and import map from the paths
   // its files import.
   void resolveImports(load::ListedPackage& record, const std::vector<std::string>& imported) const;
   // goVersionOf is the go version a dependency's module declares; false when unsure.
   bool goVersionOf(std::string_view importPath, bool standard, std::string& version);
+  // readVendorManifest learns the go version of every vendored package's module.
+  void readVendorManifest();
   bool standardTree(std::string_view importPath) const;
+  // treeOf is a dependency file's tree parsed ahead without errors, or null.
+  const syntax::File* treeOf(const std::string& file) const;
   bool cgoEnabled() const;
   // rootImportPath is the import path of a directory of the module; empty when it is none.
   std::string rootImportPath(const std::string& dir) const;
@@ -66,6 +76,7 @@ class PackageGuess {
   std::unordered_map<std::string, std::string> moduleGoVersions_;   // module directory -> go line
   std::unordered_map<std::string, std::string> vendoredGoVersions_;  // vendored package -> its module's go line
   bool vendorManifestRead_ = false;
+  const Trees* dependencyTrees_ = nullptr;
 };
 
 // sameListing tells whether a guessed record says what the listing's says, in

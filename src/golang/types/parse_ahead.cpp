@@ -91,11 +91,27 @@ std::string escapedModulePath(std::string_view path) {
   return out;
 }
 
-bool hasPathPrefix(std::string_view path, std::string_view prefix) {
-  return path.substr(0, prefix.size()) == prefix && (path.size() == prefix.size() || path[prefix.size()] == '/');
+}  // namespace
+
+bool importPathHasPrefix(std::string_view path, std::string_view prefix) {
+  return !prefix.empty() && path.substr(0, prefix.size()) == prefix &&
+         (path.size() == prefix.size() || path[prefix.size()] == '/');
 }
 
-}  // namespace
+const ParseAhead::Requirement* ParseAhead::owningRequirement(std::string_view path, const Guide& guide) {
+  const Requirement* owner = nullptr;
+  for (const Requirement& requirement : guide.requirements) {
+    if (importPathHasPrefix(path, requirement.first) &&
+        (owner == nullptr || requirement.first.size() > owner->first.size()))
+      owner = &requirement;
+  }
+  return owner;
+}
+
+std::string ParseAhead::moduleCacheRoot(const Requirement& requirement, const Guide& guide) {
+  if (guide.gomodcache.empty()) return {};
+  return guide.gomodcache + "/" + escapedModulePath(requirement.first) + "@" + escapedModulePath(requirement.second);
+}
 
 std::string ParseAhead::importDirectory(std::string_view path, const Guide& guide) {
   std::string_view first = path.substr(0, path.find('/'));
@@ -103,18 +119,13 @@ std::string ParseAhead::importDirectory(std::string_view path, const Guide& guid
     if (path == "C" || path == "unsafe" || guide.goroot.empty()) return {};
     return guide.goroot + "/src/" + std::string(path);
   }
-  if (hasPathPrefix(path, guide.modulePath)) return {};  // the module's own package
-  // The required module with the longest path that provides the package.
-  const std::pair<std::string, std::string>* owner = nullptr;
-  for (const auto& requirement : guide.requirements) {
-    if (hasPathPrefix(path, requirement.first) && (owner == nullptr || requirement.first.size() > owner->first.size()))
-      owner = &requirement;
-  }
+  if (importPathHasPrefix(path, guide.modulePath)) return {};  // the module's own package
+  const Requirement* owner = owningRequirement(path, guide);
   if (owner == nullptr) return {};
   if (guide.vendored) return guide.moduleDir + "/vendor/" + std::string(path);
-  if (guide.gomodcache.empty()) return {};
-  return guide.gomodcache + "/" + escapedModulePath(owner->first) + "@" + escapedModulePath(owner->second) +
-         std::string(path.substr(owner->first.size()));
+  std::string root = moduleCacheRoot(*owner, guide);
+  if (root.empty()) return {};
+  return root + std::string(path.substr(owner->first.size()));
 }
 
 void ParseAhead::parseImports(const std::vector<std::string>& moduleFiles, const Guide& guide,

@@ -34,6 +34,9 @@
 
 namespace golang::types {
 
+// importPathHasPrefix tells whether path is prefix or lies below it.
+bool importPathHasPrefix(std::string_view path, std::string_view prefix);
+
 class ParseAhead {
  public:
   struct ParsedFile {
@@ -45,6 +48,9 @@ class ParseAhead {
   ParseAhead(const ParseAhead&) = delete;
   ParseAhead& operator=(const ParseAhead&) = delete;
   ~ParseAhead();
+
+  // Requirement: a required module's path and version.
+  using Requirement = std::pair<std::string, std::string>;
 
   // Guide: what the guess goes by.
   struct Guide {
@@ -60,7 +66,7 @@ class ParseAhead {
     bool tagsKnown = false;
     bool vendored = false;     // required modules come from moduleDir/vendor
     // Required modules (path, version) that no replace directive redirects.
-    std::vector<std::pair<std::string, std::string>> requirements;
+    std::vector<Requirement> requirements;
   };
 
   // start begins guessing, reading and parsing the module's files and then
@@ -90,6 +96,12 @@ class ParseAhead {
 
   // importDirectory guesses the directory of an imported package; empty when unknown.
   static std::string importDirectory(std::string_view path, const Guide& guide);
+  // owningRequirement is the required module with the longest path that
+  // provides the package at path; null when none does.
+  static const Requirement* owningRequirement(std::string_view path, const Guide& guide);
+  // moduleCacheRoot is the module cache's directory of a required module;
+  // empty when no module cache is known.
+  static std::string moduleCacheRoot(const Requirement& requirement, const Guide& guide);
 
  private:
   void run(Guide guide, source::PositionTable* positions);

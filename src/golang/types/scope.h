@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "golang/types/name_index.h"
 #include "golang/types/object.h"
 
 namespace golang::types {
@@ -25,9 +27,6 @@ struct Scope {
 
   // lookup returns the object named name in this scope only, or null.
   Object* lookup(std::string_view name) const;
-  // nameHash is the hash big scopes index names by (lookupParent computes it
-  // once for a whole chain of scopes).
-  static std::uint64_t nameHash(std::string_view name);
   // insert adds obj unless an object with that name exists; it returns the
   // existing object, or null after inserting. Sets obj->parent when null.
   Object* insert(Object* obj);
@@ -39,21 +38,16 @@ struct Scope {
   std::size_t size() const { return ordered_.size(); }
 
  private:
-  // lookupHashed is lookup with the name's hash at hand (computed when 0).
+  // lookupHashed is lookup with the name's hash (NameIndex::hashOf) at hand,
+  // computed when 0: lookupParent computes it once for a chain of scopes.
   Object* lookupHashed(std::string_view name, std::uint64_t& hash) const;
-  void indexEntry(std::uint32_t entry);
 
-  // Names sit next to their objects, so a linear search never touches an
-  // object it does not return.
-  struct Entry {
-    std::string_view name;
-    std::uint64_t hash;  // nameHash(name)
-  };
   std::vector<Object*> ordered_;
-  std::vector<Entry> entries_;  // parallel to ordered_
-  // Open addressing over entries_ (entry index + 1; 0 is empty), built once
-  // the scope grows; its size is a power of two at least twice the entries.
-  std::vector<std::uint32_t> index_;
+  // The names' hashes, parallel to ordered_: a linear search compares a name
+  // only when its hash matches, so it never touches an object it does not return.
+  std::vector<std::uint64_t> hashes_;
+  // Built by the first lookup in a big scope; a scope is used by one thread at a time.
+  mutable std::unique_ptr<NameIndex> index_;
 };
 
 }  // namespace golang::types

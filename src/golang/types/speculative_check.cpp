@@ -1,6 +1,7 @@
 #include "golang/types/speculative_check.h"
 
 #include "golang/load/import_cycles.h"
+#include "golang/types/program_state.h"
 
 #include <algorithm>
 
@@ -26,6 +27,7 @@ SpeculativeCheck::~SpeculativeCheck() { program_.reset(); }
 void SpeculativeCheck::run(ParseAhead& ahead, source::PositionTable& positions) {
   try {
     guess_ = std::make_unique<PackageGuess>(ahead.guide());
+    guess_->useDependencyTrees(&ahead.dependencyFiles());
     std::vector<std::string> unsure;
     bool sure = guess_->guessRoots(ahead.moduleFiles(), ahead.moduleTestFiles(), ahead.files(), *graph_, unsure);
     for (load::ListedPackage* root : graph_->roots) {
@@ -37,6 +39,7 @@ void SpeculativeCheck::run(ParseAhead& ahead, source::PositionTable& positions) 
     program_ = std::make_unique<Program>(*graph_, positions);
     program_->setPackageSource(this);
     program_->takeParsedAhead(ahead);
+    guess_->useDependencyTrees(&program_->state().dependenciesAhead);
     took_ = true;
     checked_ = program_->checkAll();
     finished_ = true;
@@ -170,8 +173,10 @@ bool SpeculativeCheck::confirmed(const load::PackageGraph& listing) const {
     const load::ListedPackage* listed = listing.find(guessed->importPath);
     if (listed == nullptr || !sameListing(*guessed, *listed)) return false;
   }
-  // Import cycles make the check leave imports unresolved: only the listing knows them all.
-  return load::importsClosingCycles(listing).empty();
+  // Import cycles make the check leave imports unresolved: only the listing
+  // knows them all. One listing is ever confirmed, so its verdict is kept.
+  if (!listingAcyclic_) listingAcyclic_ = load::importsClosingCycles(listing).empty();
+  return *listingAcyclic_;
 }
 
 bool SpeculativeCheck::matches(const load::PackageGraph& listing) const {

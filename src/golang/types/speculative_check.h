@@ -24,6 +24,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -92,7 +93,8 @@ class SpeculativeCheck final : public load::PackageSource {
   std::unordered_map<const load::ListedPackage*, load::ListedPackage*> unsureRoots_;  // not settled yet
   bool took_ = false;
   bool finished_ = false;  // checkAll returned
-  bool listingSeen_ = false;  // the worker has confirmed the guess against the listing
+  bool listingSeen_ = false;
+  mutable std::optional<bool> listingAcyclic_;  // the listing has no import cycle (worked out once)  // the worker has confirmed the guess against the listing
 
   std::mutex mutex_;
   std::condition_variable delivered_;
