@@ -16,6 +16,7 @@
 #include "golang/types/scope.h"
 #include "golang/types/type.h"
 #include "golang/types/typestring.h"
+#include "uses_in_order.h"
 
 namespace golang::types {
 namespace {
@@ -67,7 +68,7 @@ class CheckerTest : public ::testing::Test {
   }
   static std::vector<Object*> usesOf(const CheckedPackage* p, std::string_view name) {
     std::vector<Object*> out;
-    for (auto [id, obj] : p->info.uses)
+    for (auto [id, obj] : test_support::usesInOrder(*p))
       if (id->Name == name) out.push_back(obj);
     return out;
   }

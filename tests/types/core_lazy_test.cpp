@@ -59,7 +59,7 @@ class LazyTest : public ::testing::Test {
 
 TEST_F(LazyTest, ObjectTypesResolveOnceAndOnlyAtPackageLevel) {
   auto* v = b.var(p, "V", nullptr, VarKind::PackageVar);
-  p->scope->insert(v);
+  p->scope->insert(v, b.arena);
   resolver.objects[v] = [&] { v->typ = b.intT(); };
   EXPECT_EQ(v->type(), b.intT());
   EXPECT_EQ(v->type(), b.intT());

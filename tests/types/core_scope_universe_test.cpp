@@ -23,16 +23,16 @@ TEST(Scope, InsertLookupAndVisibilityByPosition) {
   for (int i = 0; i < 40; ++i) {
     Var* v = b.var(p, names[i], b.intT(), VarKind::LocalVar);
     v->scopePos = Pos(110 + i);
-    EXPECT_EQ(block->insert(v), nullptr);
+    EXPECT_EQ(block->insert(v, b.arena), nullptr);
     EXPECT_EQ(v->parent, block);
   }
   Var* dup = b.var(p, "v3", b.intT(), VarKind::LocalVar);
-  EXPECT_NE(block->insert(dup), nullptr) << "existing object returned";
+  EXPECT_NE(block->insert(dup, b.arena), nullptr) << "existing object returned";
   EXPECT_EQ(block->size(), 40u);
   EXPECT_EQ(block->objects()[39]->name, "v39") << "insertion order kept";
 
   Var* outer = b.var(p, "v5", b.stringT(), VarKind::PackageVar);
-  p->scope->insert(outer);
+  p->scope->insert(outer, b.arena);
   // v5 is declared at 115: before that, the package-level v5 is visible.
   EXPECT_EQ(block->lookupParent("v5", Pos(112)).second, outer);
   EXPECT_EQ(block->lookupParent("v5", Pos(116)).first, block);

@@ -18,6 +18,7 @@
 #include "golang/types/program.h"
 #include "golang/types/type.h"
 #include "golang/types/typestring.h"
+#include "uses_in_order.h"
 
 namespace golang::types {
 namespace {
@@ -61,7 +62,7 @@ class ExprTest : public ::testing::Test {
   }
   static std::vector<Object*> usesOf(const CheckedPackage* p, std::string_view name) {
     std::vector<Object*> out;
-    for (auto [id, obj] : p->info.uses)
+    for (auto [id, obj] : test_support::usesInOrder(*p))
       if (id->Name == name) out.push_back(obj);
     return out;
   }

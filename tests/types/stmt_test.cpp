@@ -17,6 +17,7 @@
 #include "golang/types/object.h"
 #include "golang/types/program.h"
 #include "golang/types/typestring.h"
+#include "uses_in_order.h"
 
 namespace golang::types {
 namespace {
@@ -55,7 +56,7 @@ class StmtTest : public ::testing::Test {
     pkg_ = program_->checkPackage(*record);
     occurrences_.clear();
     for (auto [id, obj] : pkg_->info.defs) occurrences_.push_back({id, obj, true});
-    for (auto [id, obj] : pkg_->info.uses) occurrences_.push_back({id, obj, false});
+    for (auto [id, obj] : test_support::usesInOrder(*pkg_)) occurrences_.push_back({id, obj, false});
     std::sort(occurrences_.begin(), occurrences_.end(),
               [](const Occurrence& a, const Occurrence& b) { return a.id->NamePos < b.id->NamePos; });
     return pkg_;

@@ -129,7 +129,7 @@ class TypeBuilder {
     obj->pkg = pkg;
     obj->name = name;
     obj->color = Color::Black;
-    if (pkg != nullptr) pkg->scope->insert(obj);
+    if (pkg != nullptr) pkg->scope->insert(obj, arena);
     return obj;
   }
 

@@ -32,6 +32,10 @@ void Checker::checkFiles() {
   processDelayed(0);
   unusedImports();
   recordUntyped();
+  // The queue is empty now: give its memory back, or every package keeps
+  // its queue at its largest for the rest of the run.
+  delayed = decltype(delayed)();
+  objPath = decltype(objPath)();
 }
 
 void Checker::report(Pos pos, std::string message, bool soft) {
@@ -260,7 +264,7 @@ Label* Checker::newLabel(Pos pos, std::string_view name) {
 
 Scope* Checker::newScope(Scope* parent, Pos pos, Pos end, std::string_view comment, bool isFunc) {
   Scope* s = make<Scope>(parent, pos, end, comment, isFunc);
-  if (parent != nullptr && parent != universe()) parent->children.push_back(s);
+  if (parent != nullptr && parent != universe()) parent->addChild(s);
   return s;
 }
 

@@ -11,14 +11,11 @@
 //
 // defs and implicits are PointerMaps (a flat table answers with about one
 // cache miss); uses, looked up for every identifier the analysis walks,
-// live on the identifiers themselves (syntax::Ident::useObject), with a list
-// of the identifiers for whoever wants them all.
+// live on the identifiers themselves (syntax::Ident::useObject): a list of
+// them all would cost a pointer per use for nobody in a run.
 //
 // Owns: the maps. Calls: object.h, ast.h, pointer_map.h.
 #pragma once
-
-#include <utility>
-#include <vector>
 
 #include "golang/source/pointer_map.h"
 #include "golang/syntax/ast.h"
@@ -26,35 +23,12 @@
 
 namespace golang::types {
 
-// UseTable: referring identifier -> object, kept on the identifiers; it
-// iterates as (identifier, object) pairs in the order first recorded.
+// UseTable: referring identifier -> object, kept on the identifiers
+// themselves. Whoever wants every use walks the package's identifiers.
 class UseTable {
  public:
-  void record(syntax::Ident* id, Object* obj) {
-    if (id->useObject == nullptr) ids_.push_back(id);
-    id->useObject = obj;
-  }
+  static void record(syntax::Ident* id, Object* obj) { id->useObject = obj; }
   static Object* find(const syntax::Ident* id) { return static_cast<Object*>(id->useObject); }
-  std::size_t size() const { return ids_.size(); }
-
-  class iterator {
-   public:
-    explicit iterator(std::vector<const syntax::Ident*>::const_iterator at) : at_(at) {}
-    std::pair<const syntax::Ident*, Object*> operator*() const { return {*at_, find(*at_)}; }
-    iterator& operator++() {
-      ++at_;
-      return *this;
-    }
-    bool operator==(const iterator& other) const { return at_ == other.at_; }
-
-   private:
-    std::vector<const syntax::Ident*>::const_iterator at_;
-  };
-  iterator begin() const { return iterator(ids_.begin()); }
-  iterator end() const { return iterator(ids_.end()); }
-
- private:
-  std::vector<const syntax::Ident*> ids_;
 };
 
 struct Info {

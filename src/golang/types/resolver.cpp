@@ -190,7 +190,7 @@ void Checker::collectObjects() {
                 if (Object* alt = fileScope->lookup(obj->name)) {
                   errorf(s->Name->NamePos, alt->name, " redeclared in this block");
                 } else {
-                  fileScope->insert(obj);
+                  fileScope->insert(obj, state.arena);
                   dotImports[obj].push_back({fileScope, pkgName});
                 }
               }

@@ -1,15 +1,16 @@
 // Scopes: the universe, package, file, function and block scopes, mapping
 // names to objects.
 //
-// Owns: its name table. Calls: object.h.
+// Owns: nothing; its name table and links live in the arena it is given.
+// Calls: object.h, name_index.h, the arena.
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <span>
 #include <string_view>
 #include <utility>
-#include <vector>
 
+#include "golang/source/arena.h"
 #include "golang/types/name_index.h"
 #include "golang/types/object.h"
 
@@ -20,7 +21,6 @@ struct Scope {
       : parent(parent), pos(pos), end(end), comment(comment), isFunc(isFunc) {}
 
   Scope* parent;
-  std::vector<Scope*> children;
   Pos pos, end;               // extent; NoPos for universe and package scopes
   std::string_view comment;   // for debugging: "universe", "package p", "file", "function", ...
   bool isFunc;                // function scope (parameters, results, type parameters)
@@ -29,25 +29,45 @@ struct Scope {
   Object* lookup(std::string_view name) const;
   // insert adds obj unless an object with that name exists; it returns the
   // existing object, or null after inserting. Sets obj->parent when null.
-  Object* insert(Object* obj);
+  // The name table grows in arena.
+  Object* insert(Object* obj, source::Arena& arena);
   // lookupParent searches this scope and its parents; objects declared after
   // pos in a block scope are invisible (pos NoPos disables that test).
   std::pair<Scope*, Object*> lookupParent(std::string_view name, Pos at) const;
   // names in insertion order.
-  const std::vector<Object*>& objects() const { return ordered_; }
-  std::size_t size() const { return ordered_.size(); }
+  std::span<Object* const> objects() const { return {objects_, size_}; }
+  std::size_t size() const { return size_; }
+
+  // addChild links child as the last scope made inside this one.
+  void addChild(Scope* child);
+  // forEachChild calls f on each child, in the order they were added.
+  template <class F>
+  void forEachChild(F&& f) const {
+    for (Scope* c = firstChild_; c != nullptr; c = c->nextSibling_) f(c);
+  }
 
  private:
   // lookupHashed is lookup with the name's hash (NameIndex::hashOf) at hand,
   // computed when 0: lookupParent computes it once for a chain of scopes.
   Object* lookupHashed(std::string_view name, std::uint64_t& hash) const;
+  // The names' hashes follow the objects in the same block, parallel to
+  // them: a linear search compares a name only when its hash matches, so it
+  // never touches an object it does not return.
+  const std::uint64_t* hashes() const { return reinterpret_cast<const std::uint64_t*>(objects_ + capacity_); }
+  std::uint64_t* hashes() { return reinterpret_cast<std::uint64_t*>(objects_ + capacity_); }
 
-  std::vector<Object*> ordered_;
-  // The names' hashes, parallel to ordered_: a linear search compares a name
-  // only when its hash matches, so it never touches an object it does not return.
-  std::vector<std::uint64_t> hashes_;
-  // Built by the first lookup in a big scope; a scope is used by one thread at a time.
-  mutable std::unique_ptr<NameIndex> index_;
+  // Block scopes are the most numerous records of a checked body, so the
+  // scope keeps everything in its arena (nothing to destroy): the children
+  // as a linked list, the names in one block that doubles when full.
+  Scope* firstChild_ = nullptr;
+  Scope* lastChild_ = nullptr;
+  Scope* nextSibling_ = nullptr;
+  Object** objects_ = nullptr;  // capacity_ objects, then capacity_ hashes
+  std::uint32_t size_ = 0;
+  std::uint32_t capacity_ = 0;
+  // Made once the scope outgrows a linear search (package and universe
+  // scopes); a scope is used by one thread at a time.
+  NameIndex* index_ = nullptr;
 };
 
 }  // namespace golang::types

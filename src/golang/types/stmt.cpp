@@ -592,8 +592,9 @@ void Checker::usage(Scope* scope) {
   std::sort(unused.begin(), unused.end(), [](const Var* a, const Var* b) { return a->pos < b->pos; });
   for (Var* v : unused) softErrorf(v->pos, "declared and not used: ", v->name);
   // Function literal scopes are handled by their own funcBody.
-  for (Scope* child : scope->children)
+  scope->forEachChild([this](Scope* child) {
     if (!child->isFunc) usage(child);
+  });
 }
 
 void Checker::openScope(syntax::Node* node, std::string_view comment) {

@@ -131,7 +131,7 @@ struct Universe {
   void define(Scope* s, Object* obj, Package* pkg) {
     obj->pkg = pkg;
     obj->color = Color::Black;
-    s->insert(obj);
+    s->insert(obj, arena);
   }
 
   Const* defineConst(std::string_view name, BasicKind k) {

@@ -60,9 +60,10 @@ class UntypedTable {
 
   // clear drops every entry and gives the memory back.
   void clear() {
-    index_ = {};
-    records_ = {};
-    free_ = {};
+    // Assigning {} would keep the vectors' capacity.
+    index_ = decltype(index_)();
+    records_ = decltype(records_)();
+    free_ = decltype(free_)();
   }
 
  private:
