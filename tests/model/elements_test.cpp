@@ -1,6 +1,8 @@
 // AddChild and AddDependency on elements and source files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -28,7 +30,7 @@ struct Triple {
 
 std::vector<Triple> triples(const ProgrammingElement& e) {
   std::vector<Triple> out;
-  for (const Dependency& d : e.GetDependencies()) out.push_back({d.To, d.LineNumber, d.Type});
+  for (const Dependency& d : e.GetDependencies()) out.push_back({d.To, d.LineNumber, std::string(d.Type)});
   return out;
 }
 
@@ -47,9 +49,13 @@ TEST(AddDependency, KeepsEachTripleOnceInFirstOrder) {
   e->AddDependency(limit, 6, std::string("READ"));  // duplicate from a built text
   e->AddDependency(nullptr, 6, "USES");
   e->AddDependency(nullptr, 6, "USES");     // two empty targets are the same
+  {
+    std::string built = "EMBEDS";
+    e->AddDependency(limit, 9, built);  // a kind of no constant, from text that dies next
+  }
 
   std::vector<Triple> want = {{limit, 6, "READ"},   {limit, 7, "READ"},  {limit, 6, "WRITE"},
-                              {sameName, 6, "READ"}, {nullptr, 6, "USES"}};
+                              {sameName, 6, "READ"}, {nullptr, 6, "USES"}, {limit, 9, "EMBEDS"}};
   EXPECT_EQ(triples(*e), want);
 }
 
@@ -76,7 +82,9 @@ TEST(AddDependency, LongListsMatchAPlainScan) {
              types[random() % 5]};
     if (step % 500 == 499) {
       // A creator may append without the duplicate test.
-      element->Dependencies.push_back(Dependency{t.type, const_cast<ProgrammingElement*>(t.to), t.line});
+      // A Dependency views its kind's text, which must outlive it: the constant's.
+      const char* kept = types[std::find(std::begin(types), std::end(types), t.type) - std::begin(types)];
+      element->Dependencies.push_back(Dependency{kept, const_cast<ProgrammingElement*>(t.to), t.line});
       scanned.push_back(t);
       continue;
     }

@@ -37,14 +37,16 @@ enum class Color : std::uint8_t { White, Grey, Black };
 
 struct Object {
   explicit Object(ObjectKind k) : kind(k) {}
+  // The small fields share the first word: objects are made by the hundred
+  // thousand, and padding between fields would cost a word each.
   ObjectKind kind;
   Color color = Color::White;
+  std::uint32_t order = 0;  // package-level declaration order, 1-based; 0 otherwise
   Scope* parent = nullptr;  // declaring scope; null for methods and fields
   Package* pkg = nullptr;   // null for objects of the universe scope
   std::string_view name;
   Pos pos = NoPos;          // declaring position; NoPos for universe and unsafe objects
   Pos scopePos = NoPos;     // start of the scope region where the object is visible
-  std::uint32_t order = 0;  // package-level declaration order, 1-based; 0 otherwise
   Type* typ = nullptr;      // read through type(), which resolves lazily
   // The element the analysis made for this object (opaque here): a slot on
   // the object, since the analysis asks for one at every identifier it

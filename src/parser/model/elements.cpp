@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace parser {
@@ -27,6 +29,16 @@ std::size_t slotHash(const ProgrammingElement* to, std::int64_t line) {
   std::uint64_t h = reinterpret_cast<std::uintptr_t>(to) * 0x9e3779b97f4a7c15ULL;
   h ^= static_cast<std::uint64_t>(line) + 0x632be59bd9b4e019ULL + (h << 6) + (h >> 2);
   return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+// lastingDependencyType returns type as text that lives until the process
+// ends: one of the four kinds' constants, or a copy kept for good.
+DependencyType lastingDependencyType(std::string_view type) {
+  for (std::string_view known : {DependencyUses, DependencyRead, DependencyWrite, DependencyCall}) {
+    if (type == known) return known;
+  }
+  static std::unordered_set<std::string> others;  // nodes never move, so views of them stay valid
+  return *others.emplace(type).first;
 }
 
 bool isSameDependency(const Dependency& d, const ProgrammingElement* to, std::int64_t line,
@@ -86,7 +98,7 @@ void BasicProgrammingElement::AddDependency(ProgrammingElement* to, std::int64_t
     dependencyIndex_->catchUp(Dependencies);
     if (dependencyIndex_->contains(Dependencies, to, lineNumber, dependencyType)) return;
   }
-  Dependencies.push_back(Dependency{DependencyType(dependencyType), to, lineNumber});
+  Dependencies.push_back(Dependency{lastingDependencyType(dependencyType), to, lineNumber});
 }
 
 }  // namespace parser

@@ -36,8 +36,10 @@ enum class ElementKind : std::uint8_t {
 std::string_view elementKindName(ElementKind kind);
 
 // DependencyType names the kind of a dependency; it is written and compared
-// as text.
-using DependencyType = std::string;
+// as text. It views text that lives as long as the process: the four kinds
+// in use are constants, and AddDependency keeps its own copy of any other
+// (a dependency costs 32 bytes, not 48, in a model of hundreds of thousands).
+using DependencyType = std::string_view;
 inline constexpr std::string_view DependencyUses = "USES";
 inline constexpr std::string_view DependencyRead = "READ";
 inline constexpr std::string_view DependencyWrite = "WRITE";
