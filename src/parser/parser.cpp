@@ -3,6 +3,7 @@
 #include "golang/load/read_file.h"
 #include "golang/modfile/modfile.h"
 #include "parser/front_end.h"
+#include "parser/metrics_ahead.h"
 #include "parser/path_ops.h"
 #include "parser/visitor/dependencies.h"
 #include "parser/visitor/state.h"
@@ -35,11 +36,16 @@ void addCatchAllModule(Module* module) {
   module->ImportedModules.push_back(catchAll);
 }
 
-// addDependencies runs the dependency pass over every loaded file, in load order.
+// addDependencies runs the dependency pass over every loaded file, in load
+// order, while the bodies of the functions declared so far are measured on
+// another core; the functions the pass itself makes are measured after it.
 void addDependencies(Module* module) {
   // On-demand source files never join `files`, so the list is fixed here.
   const std::size_t loadedFiles = files.size();
-  for (std::size_t i = 0; i < loadedFiles; ++i) addDependenciesAndBodyMetrics(files[i], module);
+  BodiesMeasuredAhead measuring(functionsWithBody, functionsMeasured);
+  for (std::size_t i = 0; i < loadedFiles; ++i) addFileDependencies(files[i], module);
+  functionsMeasured = measuring.finish(modelArena());
+  measureNewBodies();
 }
 
 }  // namespace

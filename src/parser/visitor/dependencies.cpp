@@ -238,16 +238,18 @@ syn::Visitor* dependencyVisitor::Visit(syn::Node* node) {
   }
 }
 
-void addDependenciesAndBodyMetrics(SourceFile* file, Module* module) {
-  if (file->Root != nullptr && file->Package != nullptr) {
-    std::deque<dependencyVisitor> made;
-    dependencyVisitor root;
-    root.module = module;
-    root.source = file;
-    root.fileSet = file->Package->Fset;
-    root.made = &made;
-    golang::syntax::Walk(&root, file->Root);
-  }
+void addFileDependencies(SourceFile* file, Module* module) {
+  if (file->Root == nullptr || file->Package == nullptr) return;
+  std::deque<dependencyVisitor> made;
+  dependencyVisitor root;
+  root.module = module;
+  root.source = file;
+  root.fileSet = file->Package->Fset;
+  root.made = &made;
+  golang::syntax::Walk(&root, file->Root);
+}
+
+void measureNewBodies() {
   // Metrics depend only on a body, so each function's are computed once: the
   // record a later file would compute is the same. The list only grows, so
   // the functions before the cursor are done.
@@ -255,6 +257,11 @@ void addDependenciesAndBodyMetrics(SourceFile* file, Module* module) {
     Function* fn = functionsWithBody[functionsMeasured];
     if (fn->Metrics == nullptr) fn->Metrics = modelArena().make<BodyMetrics>(calculateBodyMetrics(*fn));
   }
+}
+
+void addDependenciesAndBodyMetrics(SourceFile* file, Module* module) {
+  addFileDependencies(file, module);
+  measureNewBodies();
 }
 
 }  // namespace parser

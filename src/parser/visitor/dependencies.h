@@ -38,4 +38,10 @@ void handleLhs(dependencyVisitor* v, golang::syntax::Expr* expr);
 // makes sure every function with a body has its metrics.
 void addDependenciesAndBodyMetrics(SourceFile* file, Module* module);
 
+// Its two halves, for a driver that measures bodies elsewhere: the
+// dependency pass over one file, and the metrics of every function in
+// functionsWithBody from functionsMeasured on.
+void addFileDependencies(SourceFile* file, Module* module);
+void measureNewBodies();
+
 }  // namespace parser

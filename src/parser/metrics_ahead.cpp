@@ -1,0 +1,42 @@
+#include "parser/metrics_ahead.h"
+
+#include <thread>
+
+#include "parser/metrics.h"
+
+namespace parser {
+
+BodiesMeasuredAhead::BodiesMeasuredAhead(const std::vector<Function*>& functions, std::size_t from)
+    : from_(from < functions.size() ? from : functions.size()),
+      functions_(functions.begin() + static_cast<std::ptrdiff_t>(from_), functions.end()),
+      measures_(functions_.size()) {
+  if (functions_.empty()) return;
+  if (std::thread::hardware_concurrency() > 1) {
+    helper_ = std::make_unique<golang::source::DeepStackThread>([this] { measureAll(); });
+    if (helper_->started()) return;
+    helper_.reset();
+  }
+  measureAll();
+}
+
+BodiesMeasuredAhead::~BodiesMeasuredAhead() {
+  if (helper_ != nullptr) helper_->join();
+}
+
+void BodiesMeasuredAhead::measureAll() {
+  for (std::size_t i = 0; i < functions_.size(); ++i) measures_[i] = calculateBodyMetrics(*functions_[i]);
+}
+
+std::size_t BodiesMeasuredAhead::finish(golang::source::Arena& arena) {
+  if (helper_ != nullptr) {
+    helper_->join();
+    helper_.reset();
+  }
+  for (std::size_t i = 0; i < functions_.size(); ++i) {
+    Function* fn = functions_[i];
+    if (fn->Metrics == nullptr) fn->Metrics = arena.make<BodyMetrics>(measures_[i]);
+  }
+  return from_ + functions_.size();
+}
+
+}  // namespace parser
