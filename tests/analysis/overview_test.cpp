@@ -86,6 +86,28 @@ TEST(Overview, DeclarationIdsAreTakenInPreOrder) {
   EXPECT_EQ(runGomodel(dir), expected);
 }
 
+TEST(Overview, ValueNamesTakeIdsBeforeTheConstantsInTheirValues) {
+  const std::string dir = kFixtures + "/valuespecs";
+  // A specification's names take their ids first, then the constants
+  // declared in the function literals of its values; blank names and local
+  // variables make nothing.
+  const std::string expected =
+      "[\"Module\",\"example.com/valuespecs\",\"" + dir + "\","
+      "[[\"Package\",\"valuespecs\",\".\",\"example.com/valuespecs\",["
+      "[\"Source\",\"a.go\",["
+      "[\"Variable\",1,\"F\",4,[[\"READ\",3,8]],[],\"int\"],"
+      "[\"Variable\",2,\"G\",4,[],[],\"int\"],"
+      "[\"Constant\",3,\"inner\",5,[]],"
+      "[\"Variable\",4,\"H\",10,[],[],\"struct{A int}\"],"
+      "[\"Constant\",5,\"K\",14,[]],"
+      "[\"Constant\",6,\"L\",16,[]],"
+      "[\"Variable\",7,\"T\",19,[[\"READ\",5,19],[\"READ\",8,19]],[],\"[1]int\"],"
+      "[\"Constant\",8,\"deep\",19,[]]"
+      "]]]]],"
+      "[[\"Module\",\"\",\"\",[],null]]]";
+  EXPECT_EQ(runGomodel(dir), expected);
+}
+
 TEST(Overview, BodyMetricsOfTheWorkedExample) {
   const std::string dir = kFixtures + "/metrics";
   const std::string file = dir + "/sum.go";

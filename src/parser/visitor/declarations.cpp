@@ -115,6 +115,33 @@ List<ProgrammingElement*> visitStructType(LoadedPackage* pkg, syn::StructType* n
   return children;
 }
 
+void nodeVisitor::addValueElement(syn::Ident* id) {
+  if (id->Name == "_") return;
+  types::Object* obj = definitionOf(lpkg, id);
+  if (obj == nullptr) return;
+  if (obj->kind == types::ObjectKind::Const) {
+    Constant* c = modelArena().make<Constant>();
+    c->LineNumber = lineOf(lpkg, id->NamePos);
+    c->Id = getNextId();
+    c->Name = std::string(obj->name);
+    c->Dependencies.assignEmpty();
+    c->Children.assignEmpty();
+    currentParent->AddChild(c);
+    registerElement(obj, c);
+  } else if (auto* var = types::as<types::Var>(obj);
+             var != nullptr && var->varKind == types::VarKind::PackageVar) {
+    Variable* v = modelArena().make<Variable>();
+    v->LineNumber = lineOf(lpkg, id->NamePos);
+    v->Id = getNextId();
+    v->Name = std::string(obj->name);
+    v->Type = types::typeString(var->type());
+    v->Dependencies.assignEmpty();
+    v->Children.assignEmpty();
+    currentParent->AddChild(v);
+    registerElement(obj, v);
+  }
+}
+
 syn::Visitor* nodeVisitor::Visit(syn::Node* node) {
   if (node == nullptr) return nullptr;
   switch (node->kind) {
@@ -165,33 +192,16 @@ syn::Visitor* nodeVisitor::Visit(syn::Node* node) {
       registerElement(obj, element);
       return nullptr;
     }
-    case syn::NodeKind::Ident: {
-      auto* id = syn::cast<syn::Ident>(node);
-      if (id->Name == "_") return this;
-      types::Object* obj = definitionOf(lpkg, id);
-      if (obj == nullptr) return this;
-      if (obj->kind == types::ObjectKind::Const) {
-        Constant* c = modelArena().make<Constant>();
-        c->LineNumber = lineOf(lpkg, id->NamePos);
-        c->Id = getNextId();
-        c->Name = std::string(obj->name);
-        c->Dependencies.assignEmpty();
-        c->Children.assignEmpty();
-        currentParent->AddChild(c);
-        registerElement(obj, c);
-      } else if (auto* var = types::as<types::Var>(obj);
-                 var != nullptr && var->varKind == types::VarKind::PackageVar) {
-        Variable* v = modelArena().make<Variable>();
-        v->LineNumber = lineOf(lpkg, id->NamePos);
-        v->Id = getNextId();
-        v->Name = std::string(obj->name);
-        v->Type = types::typeString(var->type());
-        v->Dependencies.assignEmpty();
-        v->Children.assignEmpty();
-        currentParent->AddChild(v);
-        registerElement(obj, v);
-      }
-      return this;
+    case syn::NodeKind::ValueSpec: {
+      // Constants and package variables are defined by the names of value
+      // specifications only, so identifiers elsewhere need no lookup. The
+      // names come first, as in the walk; the type and values are walked for
+      // the specifications nested in function literals.
+      auto* spec = syn::cast<syn::ValueSpec>(node);
+      for (syn::Ident* name : spec->Names) addValueElement(name);
+      if (spec->Type != nullptr) syn::Walk(this, spec->Type);
+      for (syn::Expr* value : spec->Values) syn::Walk(this, value);
+      return nullptr;
     }
     default:
       return this;

@@ -19,6 +19,9 @@ class nodeVisitor : public golang::syntax::Visitor {
   nodeVisitor(LoadedPackage* lpkg, HasChildren* currentParent)
       : lpkg(lpkg), currentParent(currentParent) {}
   golang::syntax::Visitor* Visit(golang::syntax::Node* node) override;
+  // addValueElement adds the element of a constant or package variable that
+  // the name of a value specification defines, if any.
+  void addValueElement(golang::syntax::Ident* id);
 
   LoadedPackage* lpkg;
   HasChildren* currentParent;
