@@ -6,14 +6,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "golang/load/go_list.h"
+#include "golang/types/object.h"
+#include "golang/types/type.h"
 
 namespace golang::types {
 namespace {
@@ -59,36 +63,52 @@ class SpeculativeCheckTest : public ::testing::Test {
     load::TargetPlatform target = load::listingTarget(root_.string());
     g.goroot = target.goroot;
     g.gomodcache = target.gomodcache;
+    g.vendored = fs::exists(root_ / "vendor" / "modules.txt");
+    g.requirements = requirements_;
     return g;
   }
 
-  // speculate runs the check while the listing is made, hands it edit(listing)
-  // and tells whether the check's result would be kept.
+  // listAndCheck runs the check while the listing is made and hands it
+  // edit(listing); false when the listing failed.
   template <class Edit>
-  bool speculate(Edit edit, std::vector<std::string>* checkedPaths = nullptr) {
+  bool listAndCheck(Edit edit) {
     load::TargetPlatform target = load::listingTarget(root_.string());
-    source::PositionTable positions;
-    SpeculativeCheck check(target.goos, target.goarch);
+    check_.reset();
+    positions_ = std::make_unique<source::PositionTable>();
+    check_ = std::make_unique<SpeculativeCheck>(target.goos, target.goarch);
     ParseAhead ahead;
-    ahead.start(guide(), positions, [&] { check.run(ahead, positions); });
+    ahead.start(guide(), *positions_, [&] { check_->run(ahead, *positions_); });
     load::ListResult listed = load::listPackages(root_.string());
     EXPECT_TRUE(listed.ok()) << listed.error;
     if (!listed.ok()) {
-      check.deliver(nullptr);
+      check_->deliver(nullptr);
       ahead.join();
       return false;
     }
-    edit(*listed.graph);
-    check.deliver(listed.graph.get());
+    listing_ = std::move(listed.graph);
+    edit(*listing_);
+    check_->deliver(listing_.get());
     ahead.join();
-    bool kept = check.matches(*listed.graph);
+    return true;
+  }
+
+  // speculate tells whether the check made while listing would be kept.
+  template <class Edit>
+  bool speculate(Edit edit, std::vector<std::string>* checkedPaths = nullptr) {
+    if (!listAndCheck(edit)) return false;
+    bool kept = check_->matches(*listing_);
     if (checkedPaths != nullptr) {
-      for (const CheckedPackage* cp : check.checked()) checkedPaths->push_back(cp->listed->importPath);
+      for (const CheckedPackage* cp : check_->checked()) checkedPaths->push_back(cp->listed->importPath);
     }
     return kept;
   }
 
   fs::path root_;
+  std::vector<ParseAhead::Requirement> requirements_;  // what go.mod requires, for the guess
+  // The last check and the listing it was given; the check refers to both.
+  std::unique_ptr<source::PositionTable> positions_;
+  std::unique_ptr<load::PackageGraph> listing_;
+  std::unique_ptr<SpeculativeCheck> check_;
 };
 
 TEST_F(SpeculativeCheckTest, KeptWhenTheListingConfirmsTheGuess) {
@@ -116,6 +136,55 @@ TEST_F(SpeculativeCheckTest, DroppedWhenTheListingSaysOtherwise) {
       {"the platform", [](load::PackageGraph& g) { g.goarch = g.goarch == "arm64" ? "amd64" : "arm64"; }},
   };
   for (const Case& c : cases) EXPECT_FALSE(speculate(c.edit)) << c.what;
+}
+
+// A dependency with cgo files is checked from its other files while the
+// listing runs (cgo's output is the listing's to name). The result is kept
+// when nothing the cgo files declare was looked up, and dropped otherwise.
+TEST_F(SpeculativeCheckTest, ACgoDependencyIsCheckedFromItsOtherFiles) {
+  if (!ParseAheadAvailable()) GTEST_SKIP() << "a single core: nothing is checked while listing";
+  load::BuildContext context = load::buildContext(root_.string());
+  if (std::find(context.tags.begin(), context.tags.end(), "cgo") == context.tags.end())
+    GTEST_SKIP() << "cgo is disabled here";
+  fs::remove_all(root_);
+  write("go.mod", "module example.com/m\n\ngo 1.22\n\nrequire example.com/cdep v0.1.0\n");
+  requirements_ = {{"example.com/cdep", "v0.1.0"}};
+  write("vendor/modules.txt", "# example.com/cdep v0.1.0\n## explicit; go 1.22\nexample.com/cdep\n");
+  write("vendor/example.com/cdep/pure.go",
+        "package cdep\n\ntype T struct{ X int }\n\nfunc (T) Pure() int { return 1 }\n\n"
+        "func Make() T { return T{} }\n");
+  write("vendor/example.com/cdep/native.go",
+        "package cdep\n\n// int twice(int x) { return 2 * x; }\nimport \"C\"\n\n"
+        "func (T) Native() int { return int(C.twice(1)) }\n\nfunc Twice(x int) int { return int(C.twice(C.int(x))) }\n");
+  struct Case {
+    const char* use;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"cdep.Make().Pure() + cdep.Make().X", true},
+      {"cdep.Twice(2)", false},          // a function of the cgo file
+      {"cdep.Make().Native()", false},   // a method of the cgo file
+  };
+  for (const Case& c : cases) {
+    write("a/a.go", std::string("package a\n\nimport \"example.com/cdep\"\n\nvar A = ") + c.use + "\n");
+    EXPECT_EQ(speculate([](load::PackageGraph&) {}), c.kept) << c.use;
+  }
+
+  // Kept, the program gets cgo's files: the package has its whole scope,
+  // and the type checked from the other files has its cgo method after them.
+  write("a/a.go", std::string("package a\n\nimport \"example.com/cdep\"\n\nvar A = ") + cases[0].use + "\n");
+  ASSERT_TRUE(listAndCheck([](load::PackageGraph&) {}));
+  ASSERT_TRUE(check_->matches(*listing_));
+  std::unique_ptr<Program> program = check_->takeProgram();
+  Package* cdep = program->importPackage("example.com/cdep", nullptr);
+  ASSERT_NE(cdep, nullptr);
+  EXPECT_EQ(cdep->partial, nullptr);
+  EXPECT_NE(cdep->scope->lookup("Twice"), nullptr);
+  auto* t = as<Named>(cdep->scope->lookup("T")->type());
+  ASSERT_NE(t, nullptr);
+  std::vector<std::string> methods;
+  for (Func* m : t->methods) methods.emplace_back(m->name);
+  EXPECT_EQ(methods, (std::vector<std::string>{"Pure", "Native"}));
 }
 
 }  // namespace

@@ -232,6 +232,9 @@ class Checker final : public Resolver {
   // DeclInfo, in the package and file scopes; imports only name their
   // packages, except dot imports, which load them.
   void collectObjects();
+  // collectMoreFiles adds files to a package collected already and collects
+  // their objects as collectObjects would have, had they been there first.
+  void collectMoreFiles(std::vector<syntax::File*> more);
   // directCycles marks type names whose declarations form a cycle of plain
   // names (type A B; type B A) as invalid before anything is checked.
   void directCycles();
@@ -268,6 +271,11 @@ class Checker final : public Resolver {
   // collectMethods attaches the methods collected for obj to its Named type.
   void collectMethods(TypeName* obj);
   void checkFieldUniqueness(Named* base);
+  // notePartialLookup reports a lookup in the scope of this partial package
+  // alone (pkg->partial) that found found.
+  void notePartialLookup(std::string_view name, const Object* found);
+  // collectObjectsFrom collects the objects of files[firstFile..].
+  void collectObjectsFrom(std::size_t firstFile);
   void funcDecl(Func* obj, DeclInfo* decl);
   // declStmt checks a declaration inside a function body.
   void declStmt(syntax::GenDecl* d);

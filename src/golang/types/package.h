@@ -3,7 +3,9 @@
 // Owns: nothing (arena). Calls: scope.h, object.h.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "golang/types/scope.h"
@@ -13,6 +15,25 @@ struct ListedPackage;
 }
 
 namespace golang::types {
+
+// PartialPackage: a dependency known, while the listing still runs, from
+// part of its files: the Go files of a cgo package, without those the
+// listing will add (what cgo generates from the files that import "C").
+// A lookup that the missing files could answer differently marks it
+// observed, and a check that observed one is not kept.
+struct PartialPackage {
+  // Every top-level name (methods included) the cgo files declare.
+  std::unordered_set<std::string> cgoNames;
+  bool observed = false;  // written by the checking thread, read after it is joined
+
+  // noteLookup records a lookup of name in the package's own scope or in a
+  // method list of one of its types; found says whether the partial package
+  // answered it. cgo generates declarations beside those of the cgo files,
+  // so any name the partial package lacks may be among them.
+  void noteLookup(std::string_view name, bool found) {
+    if (!found || cgoNames.count(std::string(name)) != 0) observed = true;
+  }
+};
 
 struct Package {
   std::string_view path;  // import path ("unsafe" for the unsafe package)
@@ -26,6 +47,7 @@ struct Package {
   bool pending = false;
   Resolver* resolver = nullptr;  // completes declarations on demand (null for unsafe)
   const load::ListedPackage* listed = nullptr;  // the go list record, null for unsafe
+  PartialPackage* partial = nullptr;  // set while only part of its files is known
 };
 
 }  // namespace golang::types

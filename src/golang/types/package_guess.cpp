@@ -183,7 +183,8 @@ bool PackageGuess::goVersionOf(std::string_view importPath, bool standard, std::
   return true;
 }
 
-std::unique_ptr<load::ListedPackage> PackageGuess::dependency(std::string_view importPath) {
+std::unique_ptr<load::ListedPackage> PackageGuess::dependency(std::string_view importPath,
+                                                              std::unique_ptr<PartialPackage>* partial) {
   if (importPath.empty() || importPath == "C" || importPath == "unsafe") return nullptr;
   if (importPathHasPrefix(importPath, guide_.modulePath)) return nullptr;  // the module's own, yet not guessed
   const bool standard = standardTree(importPath);
@@ -201,6 +202,7 @@ std::unique_ptr<load::ListedPackage> PackageGuess::dependency(std::string_view i
     record->module->goVersion = goVersion;
   }
   std::vector<std::string> imported;
+  std::vector<std::string> cgoFiles;
   for (std::string& file : load::packageFileGuess(dir, guide_.goos, guide_.goarch)) {
     Header header;
     if (const syntax::File* tree = treeOf(file)) {
@@ -219,15 +221,56 @@ std::unique_ptr<load::ListedPackage> PackageGuess::dependency(std::string_view i
     if (record->name.empty()) record->name = header.name;
     if (header.name != record->name) return nullptr;  // go list reports mixed package names
     if (std::find(header.imports.begin(), header.imports.end(), "C") != header.imports.end()) {
-      if (cgoEnabled()) return nullptr;  // cgo: the compiled files come from the build cache
-      continue;                          // without cgo the file is left out
+      // With cgo the listing names files cgo generates in the build cache;
+      // without, the file is left out.
+      if (cgoEnabled()) {
+        if (partial == nullptr) return nullptr;
+        cgoFiles.push_back(std::move(file));
+      }
+      continue;
     }
     for (std::string& path : header.imports) imported.push_back(std::move(path));
     record->compiledGoFiles.push_back(std::move(file));
   }
   if (record->compiledGoFiles.empty()) return nullptr;
+  if (!cgoFiles.empty()) {
+    auto names = std::make_unique<PartialPackage>();
+    if (!declaredNames(cgoFiles, names->cgoNames)) return nullptr;
+    *partial = std::move(names);
+  }
   resolveImports(*record, imported);
   return record;
+}
+
+bool PackageGuess::declaredNames(const std::vector<std::string>& files, std::unordered_set<std::string>& names) const {
+  // Read apart from the run's trees and positions: only the names are kept.
+  source::Arena arena;
+  source::PositionTable positions;
+  for (const std::string& path : files) {
+    const syntax::File* tree = treeOf(path);
+    if (tree == nullptr) {
+      load::FileContent content = load::readFile(path);
+      if (!content.ok()) return false;
+      std::vector<syntax::SyntaxError> errors;
+      tree = syntax::parseFile(arena, *positions.addFile(path, std::move(content.content)),
+                               syntax::ParseMode::SkipBodies, &errors);
+      if (tree == nullptr || !errors.empty()) return false;
+    }
+    for (const syntax::Decl* decl : tree->Decls) {
+      if (const auto* fn = syntax::as<syntax::FuncDecl>(decl)) {
+        names.emplace(fn->Name->Name);
+        continue;
+      }
+      const auto* gen = syntax::as<syntax::GenDecl>(decl);
+      if (gen == nullptr) return false;  // a declaration too broken to name
+      for (const syntax::Spec* spec : gen->Specs) {
+        if (const auto* type = syntax::as<syntax::TypeSpec>(spec)) names.emplace(type->Name->Name);
+        if (const auto* value = syntax::as<syntax::ValueSpec>(spec))
+          for (const syntax::Ident* name : value->Names) names.emplace(name->Name);
+      }
+    }
+  }
+  return true;
 }
 
 const syntax::File* PackageGuess::treeOf(const std::string& file) const {
@@ -347,6 +390,18 @@ bool sameListing(const load::ListedPackage& guessed, const load::ListedPackage& 
   return guessed.name == listed.name && guessed.importPath == listed.importPath && guessed.dir == listed.dir &&
          guessed.depOnly == listed.depOnly && guessed.compiledGoFiles == listed.compiledGoFiles &&
          guessed.importMap == listed.importMap && effectiveGoVersion(guessed) == effectiveGoVersion(listed);
+}
+
+bool samePartialListing(const load::ListedPackage& guessed, const load::ListedPackage& listed) {
+  const std::vector<std::string>& known = guessed.compiledGoFiles;
+  const std::vector<std::string>& all = listed.compiledGoFiles;
+  if (all.size() <= known.size() || !std::equal(known.begin(), known.end(), all.begin())) return false;
+  const std::string inDirectory = guessed.dir + "/";
+  for (std::size_t i = known.size(); i < all.size(); ++i)
+    if (all[i].compare(0, inDirectory.size(), inDirectory) == 0) return false;
+  return guessed.name == listed.name && guessed.importPath == listed.importPath && guessed.dir == listed.dir &&
+         guessed.depOnly == listed.depOnly && guessed.importMap == listed.importMap &&
+         effectiveGoVersion(guessed) == effectiveGoVersion(listed);
 }
 
 }  // namespace golang::types

@@ -20,9 +20,11 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "golang/load/package_graph.h"
+#include "golang/types/package.h"
 #include "golang/types/parse_ahead.h"
 
 namespace golang::types {
@@ -46,8 +48,12 @@ class PackageGuess {
                   std::vector<std::string>& unsure);
 
   // dependency guesses the record of a package the module's packages depend
-  // on; null when unsure.
-  std::unique_ptr<load::ListedPackage> dependency(std::string_view importPath);
+  // on; null when unsure. With cgo, a package with files that import "C" is
+  // unsure, unless partial is given: the record then lists its other files
+  // only, and *partial is set to the names its cgo files declare (the
+  // listing will add what cgo generates from them, after the others).
+  std::unique_ptr<load::ListedPackage> dependency(std::string_view importPath,
+                                                  std::unique_ptr<PartialPackage>* partial = nullptr);
 
   // useDependencyTrees gives the dependencies' files parsed ahead, by full
   // name (ParseAhead::dependencyFiles, later the check's own copy), so that
@@ -56,6 +62,10 @@ class PackageGuess {
   void useDependencyTrees(const Trees* trees) { dependencyTrees_ = trees; }
 
  private:
+  // declaredNames adds the top-level names (methods too) that files declare;
+  // false when one cannot be read or parsed cleanly.
+  bool declaredNames(const std::vector<std::string>& files, std::unordered_set<std::string>& names) const;
+
   // resolveImports fills a record's imports and import map from the paths
   // its files import.
   void resolveImports(load::ListedPackage& record, const std::vector<std::string>& imported) const;
@@ -82,5 +92,11 @@ class PackageGuess {
 // sameListing tells whether a guessed record says what the listing's says, in
 // every field the checker reads.
 bool sameListing(const load::ListedPackage& guessed, const load::ListedPackage& listed);
+
+// samePartialListing is sameListing for a record guessed from part of a cgo
+// package's files: the listing must name those files first, in the same
+// order, then at least one more, none of them in the package's directory
+// (cgo's output, in the build cache).
+bool samePartialListing(const load::ListedPackage& guessed, const load::ListedPackage& listed);
 
 }  // namespace golang::types

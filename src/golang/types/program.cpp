@@ -82,6 +82,7 @@ Package* newPackage(Program::State& st, const load::ListedPackage& listed) {
   pkg->path = listed.importPath;  // the graph outlives the program
   pkg->name = listed.name;
   pkg->listed = &listed;
+  if (auto partial = st.partials.find(&listed); partial != st.partials.end()) pkg->partial = partial->second;
   if (listed.module && !listed.module->goVersion.empty())
     pkg->goVersion = st.arena.string("go" + listed.module->goVersion);
   pkg->scope = st.arena.make<Scope>(st.universe, NoPos, NoPos, "package");
@@ -208,6 +209,32 @@ CheckedPackage* Program::checkPackage(const load::ListedPackage& listed) {
   Package* pkg = loadPackage(st, listed, true);
   st.checkerOf[pkg]->checkFiles();
   return st.checked[&listed].get();
+}
+
+void Program::notePartial(const load::ListedPackage& record, PartialPackage* partial) {
+  state_->partials[&record] = partial;
+}
+
+void Program::completePartial(const load::ListedPackage& record, std::size_t knownFiles) {
+  State& st = *state_;
+  st.partials.erase(&record);
+  auto it = st.packages.find(record.importPath);
+  if (it == st.packages.end() || it->second->listed != &record) return;  // never imported
+  Package* pkg = it->second;
+  pkg->partial = nullptr;
+  auto checker = st.checkerOf.find(pkg);
+  if (pkg->pending || checker == st.checkerOf.end()) return;  // loaded later, from every file
+  std::vector<syntax::File*> files;
+  for (std::size_t i = knownFiles; i < record.compiledGoFiles.size(); ++i) {
+    const std::string& path = record.compiledGoFiles[i];
+    load::FileContent content = load::readFile(path);
+    if (!content.ok()) continue;  // unreadable files are left out, as when loading
+    const source::FileBuffer* buffer = st.positions.addFile(path, std::move(content.content));
+    files.push_back(syntax::parseFile(st.arena, *buffer, syntax::ParseMode::SkipBodies, nullptr));
+  }
+  st.stats.filesParsed += files.size();
+  st.stats.dependencyFilesParsed += files.size();
+  checker->second->collectMoreFiles(std::move(files));
 }
 
 ProgramStats Program::stats() const {

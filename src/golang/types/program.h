@@ -116,6 +116,16 @@ class Program {
   // other package.
   void loadImported(Package* pkg);
 
+  // notePartial marks the packages made from record as known from part of
+  // their files only; the checker then reports to partial every lookup the
+  // missing files could answer differently. Before the record is imported.
+  void notePartial(const load::ListedPackage& record, PartialPackage* partial);
+
+  // completePartial adds the files record lists beyond its first knownFiles
+  // to its package, when that was loaded, as if they had been there from the
+  // start, and ends its partial state; record already lists every file.
+  void completePartial(const load::ListedPackage& record, std::size_t knownFiles);
+
   // noteCheckedWhileListing records in the stats that the check ran before the listing ended.
   void noteCheckedWhileListing() { stats_.checkedWhileListing = true; }
 

@@ -62,6 +62,9 @@ struct Program::State {
   std::unordered_map<std::string, ParseAhead::ParsedFile> dependenciesAhead;
   std::vector<std::unique_ptr<source::Arena>> parseArenas;
 
+  // Dependencies handed out from part of their files (package.h), by record.
+  std::unordered_map<const load::ListedPackage*, PartialPackage*> partials;
+
   // One instance per distinct (generic type, type arguments) for the whole run.
   std::unique_ptr<Context> instances;
 

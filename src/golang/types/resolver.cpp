@@ -82,6 +82,16 @@ Package* Checker::importPackage(Pos pos, std::string_view path) {
 void Checker::collectObjects() {
   if (collected_) return;
   collected_ = true;
+  collectObjectsFrom(0);
+}
+
+void Checker::collectMoreFiles(std::vector<syntax::File*> more) {
+  const std::size_t first = files.size();
+  files.insert(files.end(), more.begin(), more.end());
+  collectObjectsFrom(first);
+}
+
+void Checker::collectObjectsFrom(std::size_t firstFile) {
   struct MethodInfo {
     Func* obj;
     bool ptr;
@@ -91,7 +101,8 @@ void Checker::collectObjects() {
   std::unordered_set<Package*> seenImports(pkg->imports.begin(), pkg->imports.end());
 
   fileScopes.reserve(files.size());
-  for (syntax::File* file : files) {
+  for (std::size_t fileIndex = firstFile; fileIndex < files.size(); ++fileIndex) {
+    syntax::File* file = files[fileIndex];
     Pos pos = file->FileStart, end = file->FileEnd;
     if (file->Buffer != nullptr) {
       pos = file->Buffer->base();
@@ -185,6 +196,8 @@ void Checker::collectObjects() {
               // Dot imports put the exported objects into the file scope.
               state.program.loadImported(imp);
               if (imp->scope == nullptr) break;
+              // The missing files may hold exported names too.
+              if (imp->partial != nullptr) imp->partial->observed = true;
               for (Object* obj : imp->scope->objects()) {
                 if (!obj->exported()) continue;
                 if (Object* alt = fileScope->lookup(obj->name)) {
@@ -265,7 +278,8 @@ void Checker::collectObjects() {
   }
 
   // Package objects must not clash with names imported into a file scope.
-  for (Scope* fileScope : fileScopes) {
+  for (std::size_t i = firstFile; i < fileScopes.size(); ++i) {
+    Scope* fileScope = fileScopes[i];
     for (Object* obj : fileScope->objects()) {
       if (Object* alt = pkg->scope->lookup(obj->name)) {
         if (auto* pn = as<PkgName>(obj)) {
@@ -277,6 +291,7 @@ void Checker::collectObjects() {
     }
   }
 
+  objList.clear();
   objList.reserve(objMap.size());
   for (auto& entry : objMap) objList.push_back(entry.first);
   std::sort(objList.begin(), objList.end(), [](Object* a, Object* b) { return a->order < b->order; });
@@ -288,6 +303,13 @@ void Checker::collectObjects() {
       methods[base].push_back(m.obj);
     }
   }
+  // Files collected late (a partial package completed) may add methods to
+  // types already checked: they join the method lists now, after the ones
+  // there, as if they had been collected with the rest.
+  std::vector<TypeName*> checkedBases;
+  for (auto& [base, list] : methods)
+    if (base->typ != nullptr) checkedBases.push_back(base);
+  for (TypeName* base : checkedBases) collectMethods(base);
   directCycles();
 }
 
@@ -323,13 +345,21 @@ syntax::Expr* Checker::unpackRecv(syntax::Expr* rtyp, bool unpackParams, bool* p
   return base;
 }
 
+void Checker::notePartialLookup(std::string_view name, const Object* found) {
+  // A name the package scope lacks but the universe has is the universe's
+  // in the whole package too, unless a cgo file declares it.
+  pkg->partial->noteLookup(name, found != nullptr || universe()->lookup(name) != nullptr);
+}
+
 TypeName* Checker::resolveBaseTypeName(bool seenPtr, syntax::Ident* name, bool* ptr) {
   // Follow alias declarations (type A = *B) syntactically, since types may
   // not be known yet; at most one pointer indirection is allowed.
   *ptr = seenPtr;
   std::unordered_set<TypeName*> seen;
   while (name != nullptr) {
-    auto* tname = as<TypeName>(pkg->scope->lookup(name->Name));
+    Object* found = pkg->scope->lookup(name->Name);
+    if (pkg->partial != nullptr) notePartialLookup(name->Name, found);
+    auto* tname = as<TypeName>(found);
     if (tname == nullptr || !seen.insert(tname).second) break;
     auto it = objMap.find(tname);
     if (it == objMap.end() || it->second->tdecl == nullptr) break;
@@ -371,7 +401,9 @@ void Checker::directCycles() {
       path.push_back(tname);
       auto* rhs = syntax::as<syntax::Ident>(objMap[tname]->tdecl->Type);
       if (rhs == nullptr) break;
-      auto* next = as<TypeName>(pkg->scope->lookup(rhs->Name));
+      Object* found = pkg->scope->lookup(rhs->Name);
+      if (pkg->partial != nullptr) notePartialLookup(rhs->Name, found);
+      auto* next = as<TypeName>(found);
       if (next == nullptr || objMap.find(next) == objMap.end()) break;
       tname = next;
     }

@@ -99,10 +99,25 @@ void SpeculativeCheck::completeFromListing(load::ListedPackage& record, const lo
   record.errors = listed.errors;
 }
 
+bool SpeculativeCheck::isPartial(const load::ListedPackage* record) const {
+  for (const PartialRecord& p : partials_)
+    if (p.record == record) return true;
+  return false;
+}
+
 std::unique_ptr<Program> SpeculativeCheck::takeProgram() {
   // The listing confirmed everything handed out (matches): from now on it
-  // answers whatever the analysis still asks for.
+  // answers whatever the analysis still asks for. A partial package gets the
+  // files the listing adds, as if it had had them from the start: no lookup
+  // they could have answered was made (confirmed). Their imports are the
+  // listing's to answer, so it counts as seen first.
   listingSeen_ = true;
+  for (PartialRecord& p : partials_) {
+    const std::size_t knownFiles = p.record->compiledGoFiles.size();
+    completeFromListing(*p.record, *listing_->find(p.record->importPath));
+    copies_.insert(p.record);
+    program_->completePartial(*p.record, knownFiles);
+  }
   return std::move(program_);
 }
 
@@ -120,7 +135,7 @@ void SpeculativeCheck::settle(const load::ListedPackage& root) {
 const load::ListedPackage* SpeculativeCheck::find(std::string_view importPath) {
   seeListing(false);
   if (const load::ListedPackage* known = graph_->find(importPath)) {
-    if (copies_.count(known) != 0 || guessedAnswers_.count(known) != 0) return known;
+    if (copies_.count(known) != 0 || guessedAnswers_.count(known) != 0 || isPartial(known)) return known;
     if (!listingSeen_) {
       guessedAnswers_.insert(known);
       return known;
@@ -138,10 +153,16 @@ const load::ListedPackage* SpeculativeCheck::find(std::string_view importPath) {
     return known;
   }
   if (!listingSeen_) {
-    if (std::unique_ptr<load::ListedPackage> guessed = guess_->dependency(importPath)) {
-      const load::ListedPackage* record = guessed.get();
+    std::unique_ptr<PartialPackage> partial;
+    if (std::unique_ptr<load::ListedPackage> guessed = guess_->dependency(importPath, &partial)) {
+      load::ListedPackage* record = guessed.get();
       graph_->add(std::move(guessed));
-      guessedAnswers_.insert(record);
+      if (partial != nullptr) {
+        program_->notePartial(*record, partial.get());
+        partials_.push_back({record, std::move(partial)});
+      } else {
+        guessedAnswers_.insert(record);
+      }
       return record;
     }
     seeListing(true);
@@ -172,6 +193,10 @@ bool SpeculativeCheck::confirmed(const load::PackageGraph& listing) const {
   for (const load::ListedPackage* guessed : guessedAnswers_) {
     const load::ListedPackage* listed = listing.find(guessed->importPath);
     if (listed == nullptr || !sameListing(*guessed, *listed)) return false;
+  }
+  for (const PartialRecord& p : partials_) {
+    const load::ListedPackage* listed = listing.find(p.record->importPath);
+    if (p.partial->observed || listed == nullptr || !samePartialListing(*p.record, *listed)) return false;
   }
   // Import cycles make the check leave imports unresolved: only the listing
   // knows them all. One listing is ever confirmed, so its verdict is kept.

@@ -5,7 +5,11 @@
 // The check is the ordinary one (a Program and its checkAll) over the
 // guessed graph; every lookup by import path comes here. A package the
 // guess is unsure of waits for the listing, and from then on every lookup
-// not answered yet is answered by a copy of the listing's record. The check
+// not answered yet is answered by a copy of the listing's record. A
+// dependency with cgo files (net, with cgo on) is handed out from its other
+// files, as a PartialPackage: the checker reports every lookup that cgo's
+// output could answer differently, and a check that made one is not kept;
+// a kept one gets cgo's files before the program is handed over. The check
 // is a deterministic function of the answers it got, so when every guessed
 // record it was given, and the roots in their order, equal the listing's in
 // every field the checker reads (matches), its result is the one a check
@@ -62,7 +66,8 @@ class SpeculativeCheck final : public load::PackageSource {
   // matches tells whether the check ran to its end on answers the listing confirms.
   bool matches(const load::PackageGraph& listing) const;
   // takeProgram hands over the check's Program once matches() said yes; the
-  // listing then answers the Program's later lookups (through find).
+  // listing then answers the Program's later lookups (through find). The
+  // dependencies handed out from part of their files get the rest first.
   std::unique_ptr<Program> takeProgram();
   std::unique_ptr<load::PackageGraph> takeGraph() { return std::move(graph_); }
   const std::vector<CheckedPackage*>& checked() const { return checked_; }
@@ -91,6 +96,14 @@ class SpeculativeCheck final : public load::PackageSource {
   std::unordered_set<const load::ListedPackage*> guessedAnswers_;  // guessed records handed out
   std::unordered_set<const load::ListedPackage*> copies_;          // the listing's records, copied
   std::unordered_map<const load::ListedPackage*, load::ListedPackage*> unsureRoots_;  // not settled yet
+  // Dependencies with cgo files, handed out from their other files; the
+  // listing must name those first, then only files cgo generated.
+  struct PartialRecord {
+    load::ListedPackage* record;
+    std::unique_ptr<PartialPackage> partial;
+  };
+  std::vector<PartialRecord> partials_;
+  bool isPartial(const load::ListedPackage* record) const;
   bool took_ = false;
   bool finished_ = false;  // checkAll returned
   bool listingSeen_ = false;

@@ -11,8 +11,15 @@
 namespace golang::types {
 
 std::pair<Scope*, Object*> Checker::lookupScope(std::string_view name) const {
-  for (Scope* s = env.scope; s != nullptr; s = s->parent)
-    if (Object* obj = s->lookup(name)) return {s, obj};
+  for (Scope* s = env.scope; s != nullptr; s = s->parent) {
+    if (Object* obj = s->lookup(name)) {
+      // Inner scopes are the same whatever files the package has; the
+      // package scope and what lies beyond it may not be.
+      if (pkg->partial != nullptr && (s == pkg->scope || s->parent == nullptr)) pkg->partial->noteLookup(name, true);
+      return {s, obj};
+    }
+  }
+  if (pkg->partial != nullptr) pkg->partial->noteLookup(name, false);
   return {nullptr, nullptr};
 }
 
@@ -109,6 +116,7 @@ bool Checker::qualifiedIdent(Operand& x, syntax::SelectorExpr* e, bool) {
   std::string_view sel = e->Sel->Name;
   state.program.loadImported(imp);
   Object* exp = imp != nullptr && imp->scope != nullptr ? imp->scope->lookup(sel) : nullptr;
+  if (imp != nullptr && imp->partial != nullptr) imp->partial->noteLookup(sel, exp != nullptr);
   if (exp == nullptr) {
     if (imp != nullptr && !imp->fake && sel != "_") errorf(e->Sel->NamePos, "undefined: ", id->Name, ".", sel);
     return true;
