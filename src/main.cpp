@@ -46,10 +46,11 @@ int run(int argc, char** argv) {
   if (!parsed.ok()) return fail(parsed.error);
   parser::JsonText json = parsed.module->MarshalJSON();
   if (!json.ok()) return fail(json.error);
-  json.text.insert(0, "OK\n");
-  json.text.push_back('\n');
-  if (std::fwrite(json.text.data(), 1, json.text.size(), stdout) != json.text.size() ||
-      std::fflush(stdout) != 0) {
+  // The text is written as it is: adding "OK" and the newline to it would
+  // move it, or grow it to twice its size.
+  if (std::fwrite("OK\n", 1, 3, stdout) != 3 ||
+      std::fwrite(json.text.data(), 1, json.text.size(), stdout) != json.text.size() ||
+      std::fwrite("\n", 1, 1, stdout) != 1 || std::fflush(stdout) != 0) {
     return 1;  // stdout is gone; there is nowhere left to report it
   }
   return 0;
