@@ -48,6 +48,18 @@ TEST(ParserModesTest, SkipBodiesKeepsDeclarationsExact) {
   // the same errors outside bodies: the method with type parameters
   ASSERT_EQ(skipped->errors.size(), 1u);
   EXPECT_EQ(skipped->errors[0].message, "method must have no type parameters");
+
+  // The tree holds its own names and literals: the file's bytes can go, and
+  // lines and columns stay known.
+  const std::string before = shape(skipped->file);
+  const Pos typePos = nodePos(skipped->file->Decls.back());
+  const auto line = skipped->table.position(typePos).line, column = skipped->table.position(typePos).column;
+  skipped->buffer->dropContent();
+  EXPECT_TRUE(skipped->buffer->content().empty());
+  EXPECT_EQ(shape(skipped->file), before);
+  EXPECT_EQ(skipped->table.position(typePos).line, line);
+  EXPECT_EQ(skipped->table.position(typePos).column, column);
+  EXPECT_EQ(line, 11);
 }
 
 TEST(ParserModesTest, ImportsOnlyStopsAfterImports) {

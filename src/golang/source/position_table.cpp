@@ -23,6 +23,12 @@ void FileBuffer::buildLines() const {
   }
 }
 
+void FileBuffer::dropContent() {
+  buildLines();
+  lineStarts_.shrink_to_fit();
+  std::string().swap(content_);
+}
+
 int FileBuffer::line(std::uint32_t offset) const {
   buildLines();
   auto it = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);

@@ -27,13 +27,14 @@ inline constexpr Pos NoPos = 0;
 class FileBuffer {
  public:
   FileBuffer(std::string name, std::string content, Pos base)
-      : name_(std::move(name)), content_(std::move(content)), base_(base) {}
+      : name_(std::move(name)), content_(std::move(content)), base_(base),
+        size_(static_cast<std::uint32_t>(content_.size())) {}
 
   const std::string& name() const { return name_; }
   std::string_view content() const { return content_; }
   Pos base() const { return base_; }
   // size in bytes; the file covers positions base .. base+size (EOF included).
-  std::uint32_t size() const { return static_cast<std::uint32_t>(content_.size()); }
+  std::uint32_t size() const { return size_; }
   Pos pos(std::uint32_t offset) const { return base_ + offset; }
   std::uint32_t offset(Pos p) const { return p - base_; }
 
@@ -47,12 +48,19 @@ class FileBuffer {
   int column(std::uint32_t offset) const;
   int lineCount() const;
 
+  // dropContent frees the bytes once nothing needs them: a tree parsed with
+  // ParseMode::SkipBodies holds copies of its texts. Lines and columns stay
+  // known; content() is empty from then on. By the thread that parsed it,
+  // before the file is shared.
+  void dropContent();
+
  private:
   void buildLines() const;
 
   std::string name_;
   std::string content_;
   Pos base_;
+  std::uint32_t size_;
   mutable std::vector<std::uint32_t> lineStarts_;
 };
 

@@ -26,7 +26,9 @@ enum class ParseMode {
   Full,
   // Declarations only: function bodies are skipped (FuncDecl::Body stays
   // null) while every declaration keeps its exact positions. Used for
-  // dependencies, whose bodies are never checked.
+  // dependencies, whose bodies are never checked. The tree keeps its own
+  // copies of names and literals, so that the file's bytes can be dropped
+  // once it is parsed (FileBuffer::dropContent): most of them are bodies.
   SkipBodies,
   // Only the package clause and the imports.
   ImportsOnly,

@@ -55,7 +55,7 @@ BasicLit* Parser::basicLitFromToken() {
   lit->ValuePos = pos();
   lit->ValueEnd = s_.end;
   lit->LitKind = tok();
-  lit->Value = s_.lit;
+  lit->Value = keep(s_.lit);
   return lit;
 }
 

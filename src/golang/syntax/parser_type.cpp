@@ -8,7 +8,7 @@ Ident* Parser::parseIdent() {
   auto* id = make<Ident>();
   id->NamePos = pos();
   if (tok() == Token::IDENT) {
-    id->Name = s_.lit;
+    id->Name = keep(s_.lit);
     next();
   } else {
     id->Name = "_";

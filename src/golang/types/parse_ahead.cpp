@@ -43,9 +43,10 @@ bool ParseAhead::parseFile(const std::string& path, const Guide& guide, syntax::
   if (!content.ok() ||
       !load::buildLineAllows(content.content, guide.goos, guide.goarch, guide.tagsKnown ? &guide.tags : nullptr))
     return false;
-  const source::FileBuffer* buffer = positions.addFile(path, std::move(content.content));
+  source::FileBuffer* buffer = positions.addFile(path, std::move(content.content));
   ParsedFile parsed;
   parsed.file = syntax::parseFile(*arena_, *buffer, mode, &parsed.errors);
+  if (mode == syntax::ParseMode::SkipBodies) buffer->dropContent();
   into.emplace(path, std::move(parsed));
   return true;
 }

@@ -130,9 +130,10 @@ void parsePackage(Program::State& st, Package* pkg, bool withBodies) {
       }
       load::FileContent content = load::readFile(path);
       if (!content.ok()) continue;  // unreadable files are left out
-      const source::FileBuffer* buffer = st.positions.addFile(path, std::move(content.content));
+      source::FileBuffer* buffer = st.positions.addFile(path, std::move(content.content));
       syntax::File* file =
           syntax::parseFile(st.arena, *buffer, mode, checked != nullptr ? &checked->syntaxErrors : nullptr);
+      if (mode == syntax::ParseMode::SkipBodies) buffer->dropContent();
       files.push_back(file);
       if (checked != nullptr) {
         checked->files.push_back(file);
@@ -229,8 +230,9 @@ void Program::completePartial(const load::ListedPackage& record, std::size_t kno
     const std::string& path = record.compiledGoFiles[i];
     load::FileContent content = load::readFile(path);
     if (!content.ok()) continue;  // unreadable files are left out, as when loading
-    const source::FileBuffer* buffer = st.positions.addFile(path, std::move(content.content));
+    source::FileBuffer* buffer = st.positions.addFile(path, std::move(content.content));
     files.push_back(syntax::parseFile(st.arena, *buffer, syntax::ParseMode::SkipBodies, nullptr));
+    buffer->dropContent();
   }
   st.stats.filesParsed += files.size();
   st.stats.dependencyFilesParsed += files.size();
