@@ -3,7 +3,8 @@
 // Pos 0 is "no position".
 //
 // Owns: the file buffers (their bytes live as long as the table, so
-// identifiers may be string_views into them) and each file's line starts.
+// identifiers may be string_views into them, except in trees parsed without
+// bodies, whose files' bytes are dropped) and each file's line starts.
 // Calls: nothing but the C++ runtime.
 //
 // Files are added on one thread, in a fixed order; afterwards any thread may

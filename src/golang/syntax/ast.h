@@ -13,7 +13,8 @@
 // fields per node; bump allocation in parse order already gives the cache
 // locality a flat array would. Identifier names and literal texts are views
 // into the file buffer (or into the arena for raw strings whose carriage
-// returns were removed).
+// returns were removed); trees parsed without bodies copy them into the
+// arena instead, so that their files' bytes, mostly bodies, can be freed.
 //
 // Owns: nothing; the Arena owns the nodes, the PositionTable the source bytes.
 // Calls: golang_source only.
