@@ -397,5 +397,28 @@ func f(t T) {
   for (Object* x : xs) EXPECT_EQ(x, def(p, "x"));
 }
 
+// Literal elements of tables take a short path (no untyped record); the
+// conversions and their errors must be those of any other operand.
+TEST_F(ExprTest, LiteralElementsOfTablesConvertLikeAnyOperand) {
+  CheckedPackage* p = check(R"(package m
+
+type Level uint8
+
+var a = []uint8{1, 256, 'x', "s"}
+var b = [...]Level{0: 1, 2: 300}
+var c = []float32{1e40, 0x1p-2}
+var d = []string{"a", 1}
+var e = []any{1, 2.5, "s"}
+)");
+  ASSERT_NE(p, nullptr);
+  // One error for each element that does not convert, in source order.
+  const std::vector<std::string> refused = {"256", "\"s\"", "300", "1e40", "1"};
+  ASSERT_EQ(p->typeErrors.size(), refused.size()) << errors(p);
+  for (std::size_t i = 0; i < refused.size(); ++i)
+    EXPECT_EQ(p->typeErrors[i].message.rfind("cannot use " + refused[i] + " (", 0), 0u) << p->typeErrors[i].message;
+  EXPECT_EQ(typeOf(def(p, "b")), "[3]example.com/m.Level");
+  EXPECT_EQ(typeOf(def(p, "e")), "[]any");
+}
+
 }  // namespace
 }  // namespace golang::types

@@ -378,6 +378,10 @@ class Checker final : public Resolver {
   // index checks an index expression against max (or -1); returns its value or -1.
   std::int64_t index(syntax::Expr* index, std::int64_t max, Type** type);
   void basicLit(Operand& x, syntax::BasicLit* e);
+  // literalElement evaluates a literal that is converted to a typed basic
+  // type at once (an element of a table): as exprWithHint would, but with
+  // no untyped record, which would only be made and forgotten again.
+  void literalElement(Operand& x, syntax::BasicLit* e);
   void funcLit(Operand& x, syntax::FuncLit* e);
   void compositeLit(Operand& x, syntax::CompositeLit* e, Type* hint);
 

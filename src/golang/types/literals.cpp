@@ -47,6 +47,18 @@ void Checker::basicLit(Operand& x, syntax::BasicLit* e) {
   overflow(x, e->ValuePos);
 }
 
+void Checker::literalElement(Operand& x, syntax::BasicLit* e) {
+  // What rawExpr does for a literal, less the untyped record: nothing but the
+  // conversion that follows at once reads it, and that finds the literal
+  // already typed (see convertUntyped).
+  x.mode = OperandMode::Invalid;
+  x.type = invalidType();
+  x.val = constant::Value{};
+  basicLit(x, e);
+  if (x.invalid()) x.mode = OperandMode::Invalid;
+  x.expr = e;
+}
+
 void Checker::funcLit(Operand& x, syntax::FuncLit* e) {
   auto* sig = as<Signature>(typ(e->Type));
   if (sig == nullptr) {
@@ -316,7 +328,11 @@ std::int64_t indexedElts(Checker& check, std::span<syntax::Expr*> elts, Type* ty
     if (index > max) max = index;
 
     Operand x;
-    check.exprWithHint(x, eval, type);
+    if (auto* lit = syntax::as<syntax::BasicLit>(eval); lit != nullptr && isa<Basic>(underlying(type))) {
+      check.literalElement(x, lit);
+    } else {
+      check.exprWithHint(x, eval, type);
+    }
     check.assignment(x, type, "array or slice literal");
   }
   return max;
