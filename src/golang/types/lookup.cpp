@@ -54,8 +54,15 @@ std::vector<EmbeddedType> consolidateMultiples(std::vector<EmbeddedType> list) {
 Func* namedMethod(Named* n, const Package* pkg, std::string_view name, bool foldCase, int* index) {
   if (name == "_") return nullptr;
   const Package* own = n->obj != nullptr ? n->obj->pkg : nullptr;
-  // The files a partial package lacks may declare methods of its types.
-  if (own != nullptr && own->partial != nullptr) own->partial->noteLookup(foldCase ? std::string_view() : name, !foldCase);
+  // The files a partial package lacks may declare methods of its types; a
+  // lookup by folded case could meet any of them.
+  if (own != nullptr && own->partial != nullptr) {
+    if (foldCase) {
+      own->partial->observed = true;
+    } else {
+      own->partial->noteLookup(name, true);
+    }
+  }
   if (!samePackage(own, pkg) && !isExportedName(name) && !foldCase) return nullptr;
   std::size_t count = numMethods(n);
   Named* o = n->orig;

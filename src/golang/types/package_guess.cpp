@@ -386,10 +386,19 @@ std::unique_ptr<load::ListedPackage> PackageGuess::newRoot(const std::string& im
   return record;
 }
 
-bool sameListing(const load::ListedPackage& guessed, const load::ListedPackage& listed) {
+namespace {
+
+// sameApartFromFiles compares every field the checker reads but the files.
+bool sameApartFromFiles(const load::ListedPackage& guessed, const load::ListedPackage& listed) {
   return guessed.name == listed.name && guessed.importPath == listed.importPath && guessed.dir == listed.dir &&
-         guessed.depOnly == listed.depOnly && guessed.compiledGoFiles == listed.compiledGoFiles &&
-         guessed.importMap == listed.importMap && effectiveGoVersion(guessed) == effectiveGoVersion(listed);
+         guessed.depOnly == listed.depOnly && guessed.importMap == listed.importMap &&
+         effectiveGoVersion(guessed) == effectiveGoVersion(listed);
+}
+
+}  // namespace
+
+bool sameListing(const load::ListedPackage& guessed, const load::ListedPackage& listed) {
+  return guessed.compiledGoFiles == listed.compiledGoFiles && sameApartFromFiles(guessed, listed);
 }
 
 bool samePartialListing(const load::ListedPackage& guessed, const load::ListedPackage& listed) {
@@ -399,9 +408,7 @@ bool samePartialListing(const load::ListedPackage& guessed, const load::ListedPa
   const std::string inDirectory = guessed.dir + "/";
   for (std::size_t i = known.size(); i < all.size(); ++i)
     if (all[i].compare(0, inDirectory.size(), inDirectory) == 0) return false;
-  return guessed.name == listed.name && guessed.importPath == listed.importPath && guessed.dir == listed.dir &&
-         guessed.depOnly == listed.depOnly && guessed.importMap == listed.importMap &&
-         effectiveGoVersion(guessed) == effectiveGoVersion(listed);
+  return sameApartFromFiles(guessed, listed);
 }
 
 }  // namespace golang::types

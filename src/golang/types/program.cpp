@@ -90,6 +90,19 @@ Package* newPackage(Program::State& st, const load::ListedPackage& listed) {
   return pkg;
 }
 
+// readAndParse reads and parses one file of a package being loaded; null
+// when it cannot be read. A file parsed without bodies gives its bytes back
+// at once: the tree holds copies of its texts.
+syntax::File* readAndParse(Program::State& st, const std::string& path, syntax::ParseMode mode,
+                           std::vector<syntax::SyntaxError>* errors) {
+  load::FileContent content = load::readFile(path);
+  if (!content.ok()) return nullptr;
+  source::FileBuffer* buffer = st.positions.addFile(path, std::move(content.content));
+  syntax::File* file = syntax::parseFile(st.arena, *buffer, mode, errors);
+  if (mode == syntax::ParseMode::SkipBodies) buffer->dropContent();
+  return file;
+}
+
 // parsePackage parses a package's files (with bodies for module packages)
 // and collects its objects; declarations are checked on demand.
 void parsePackage(Program::State& st, Package* pkg, bool withBodies) {
@@ -128,12 +141,8 @@ void parsePackage(Program::State& st, Package* pkg, bool withBodies) {
           continue;
         }
       }
-      load::FileContent content = load::readFile(path);
-      if (!content.ok()) continue;  // unreadable files are left out
-      source::FileBuffer* buffer = st.positions.addFile(path, std::move(content.content));
-      syntax::File* file =
-          syntax::parseFile(st.arena, *buffer, mode, checked != nullptr ? &checked->syntaxErrors : nullptr);
-      if (mode == syntax::ParseMode::SkipBodies) buffer->dropContent();
+      syntax::File* file = readAndParse(st, path, mode, checked != nullptr ? &checked->syntaxErrors : nullptr);
+      if (file == nullptr) continue;  // unreadable files are left out
       files.push_back(file);
       if (checked != nullptr) {
         checked->files.push_back(file);
@@ -227,12 +236,9 @@ void Program::completePartial(const load::ListedPackage& record, std::size_t kno
   if (pkg->pending || checker == st.checkerOf.end()) return;  // loaded later, from every file
   std::vector<syntax::File*> files;
   for (std::size_t i = knownFiles; i < record.compiledGoFiles.size(); ++i) {
-    const std::string& path = record.compiledGoFiles[i];
-    load::FileContent content = load::readFile(path);
-    if (!content.ok()) continue;  // unreadable files are left out, as when loading
-    source::FileBuffer* buffer = st.positions.addFile(path, std::move(content.content));
-    files.push_back(syntax::parseFile(st.arena, *buffer, syntax::ParseMode::SkipBodies, nullptr));
-    buffer->dropContent();
+    // Unreadable files are left out, as when loading.
+    if (syntax::File* file = readAndParse(st, record.compiledGoFiles[i], syntax::ParseMode::SkipBodies, nullptr))
+      files.push_back(file);
   }
   st.stats.filesParsed += files.size();
   st.stats.dependencyFilesParsed += files.size();
