@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "golang/load/go_list.h"
 #include "golang/types/object.h"
 #include "golang/types/type.h"
+#include "golang/types/typestring.h"
 
 namespace golang::types {
 namespace {
@@ -185,6 +187,63 @@ TEST_F(SpeculativeCheckTest, ACgoDependencyIsCheckedFromItsOtherFiles) {
   std::vector<std::string> methods;
   for (Func* m : t->methods) methods.emplace_back(m->name);
   EXPECT_EQ(methods, (std::vector<std::string>{"Pure", "Native"}));
+}
+
+// A source that answers from the listing but has one root wait: checkAll
+// puts it off with every root that reaches it, through roots or through a
+// dependency, and checks the others first.
+class WaitingSource final : public load::PackageSource {
+ public:
+  WaitingSource(const load::PackageGraph& listing, std::string waiting)
+      : listing_(listing), waiting_(std::move(waiting)) {}
+  const load::ListedPackage* find(std::string_view importPath) override { return listing_.find(importPath); }
+  bool mustWait(const load::ListedPackage& root) override { return root.importPath == waiting_; }
+  void settle(const load::ListedPackage& root) override { settled.push_back(root.importPath); }
+  std::vector<std::string> settled;
+
+ private:
+  const load::PackageGraph& listing_;
+  std::string waiting_;
+};
+
+TEST_F(SpeculativeCheckTest, RootsThatMustWaitAreCheckedAfterTheOthers) {
+  fs::remove_all(root_);
+  // c waits; d imports it, e reaches it through a dependency that imports
+  // the module back, f through d; a and b reach nothing that waits.
+  write("go.mod", "module example.com/m\n\ngo 1.22\n\nrequire example.com/dep v0.1.0\n");
+  write("vendor/modules.txt", "# example.com/dep v0.1.0\n## explicit; go 1.22\nexample.com/dep\n");
+  write("vendor/example.com/dep/dep.go", "package dep\n\nimport \"example.com/m/c\"\n\nvar D = c.C\n");
+  write("a/a.go", "package a\n\nvar A = 1\n");
+  write("b/b.go", "package b\n\nimport \"example.com/m/a\"\n\nvar B = a.A\n");
+  write("c/c.go", "package c\n\nvar C = 3\n");
+  write("d/d.go", "package d\n\nimport \"example.com/m/c\"\n\nvar D = c.C\n");
+  write("e/e.go", "package e\n\nimport \"example.com/dep\"\n\nvar E = dep.D\n");
+  write("f/f.go", "package f\n\nimport (\n\t\"example.com/m/b\"\n\t\"example.com/m/d\"\n)\n\nvar F = b.B + d.D\n");
+  write("g/g.go", "package g\n\nimport \"example.com/m/b\"\n\nvar G = b.B\n");
+  load::ListResult listed = load::listPackages(root_.string());
+  ASSERT_TRUE(listed.ok()) << listed.error;
+  source::PositionTable positions;
+  Program program(*listed.graph, positions);
+  WaitingSource source(*listed.graph, "example.com/m/c");
+  program.setPackageSource(&source);
+  std::vector<CheckedPackage*> checked = program.checkAll();
+
+  std::vector<std::string> inOrder;
+  for (const load::ListedPackage* root : listed.graph->roots) inOrder.push_back(root->importPath);
+  std::vector<std::string> paths;
+  for (const CheckedPackage* cp : checked) {
+    ASSERT_NE(cp, nullptr);
+    paths.push_back(cp->listed->importPath);
+    // Every package's one variable is an int: each import was complete.
+    std::string var(1, static_cast<char>(std::toupper(static_cast<unsigned char>(cp->listed->importPath.back()))));
+    Object* object = cp->pkg->scope->lookup(var);
+    ASSERT_NE(object, nullptr) << var;
+    EXPECT_EQ(typeString(object->type()), "int") << var;
+  }
+  EXPECT_EQ(paths, inOrder);  // returned in the listing's order
+  EXPECT_EQ(source.settled, (std::vector<std::string>{"example.com/m/a", "example.com/m/b", "example.com/m/g",
+                                                      "example.com/m/c", "example.com/m/d", "example.com/m/e",
+                                                      "example.com/m/f"}));
 }
 
 }  // namespace

@@ -69,6 +69,12 @@ class PackageSource {
   // settle is called before a root is checked: the source may complete the
   // record in place first (a guess that had to wait for the listing).
   virtual void settle(const ListedPackage& root) { (void)root; }
+  // mustWait tells whether settling root now would wait: such a root, and
+  // every root that imports it, may be checked after the others.
+  virtual bool mustWait(const ListedPackage& root) {
+    (void)root;
+    return false;
+  }
 };
 
 // ListResult is a graph, or a one-line error when there is none.

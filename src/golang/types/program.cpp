@@ -4,6 +4,7 @@
 #include "golang/types/program.h"
 
 #include <thread>
+#include <unordered_set>
 
 #include "golang/load/go_env.h"
 #include "golang/load/package_graph.h"
@@ -264,13 +265,48 @@ void Program::takeParsedAhead(ParseAhead& ahead) {
 
 std::vector<CheckedPackage*> Program::checkAll() {
   preparseRoots(*state_, graph_.roots, parseThreads_);
-  std::vector<CheckedPackage*> result;
-  result.reserve(graph_.roots.size());
-  for (const load::ListedPackage* root : graph_.roots) {
+  std::vector<CheckedPackage*> result(graph_.roots.size(), nullptr);
+  // Roots come imports first, so when a root is reached every root it can
+  // reach has been checked or put off already: putting off the roots that
+  // reach one put off keeps each root after all it imports.
+  std::vector<std::size_t> putOff;
+  std::unordered_set<std::string_view> waiting;
+  std::unordered_map<std::string_view, bool> reaches;
+  for (std::size_t i = 0; i < graph_.roots.size(); ++i) {
+    const load::ListedPackage* root = graph_.roots[i];
+    if (source_ != nullptr && (reachesAny(*root, waiting, reaches) || source_->mustWait(*root))) {
+      putOff.push_back(i);
+      waiting.insert(root->importPath);
+      continue;
+    }
     if (source_ != nullptr) source_->settle(*root);
-    result.push_back(checkPackage(*root));
+    result[i] = checkPackage(*root);
+  }
+  for (std::size_t i : putOff) {
+    source_->settle(*graph_.roots[i]);
+    result[i] = checkPackage(*graph_.roots[i]);
   }
   return result;
+}
+
+bool Program::reachesAny(const load::ListedPackage& package, const std::unordered_set<std::string_view>& waiting,
+                         std::unordered_map<std::string_view, bool>& reaches) const {
+  if (waiting.empty()) return false;
+  for (const std::string& path : package.imports) {
+    if (waiting.count(path) != 0) return true;
+    auto known = reaches.find(path);
+    if (known == reaches.end()) {
+      // Only records the graph knows already are followed: a package found
+      // later that leads to a root put off makes the source give up instead.
+      const load::ListedPackage* imported = graph_.find(path);
+      reaches.emplace(path, false);  // an import cycle stops here
+      const bool reached = imported != nullptr && reachesAny(*imported, waiting, reaches);
+      known = reaches.find(path);  // the walk may have moved the entry
+      known->second = reached;
+    }
+    if (known->second) return true;
+  }
+  return false;
 }
 
 }  // namespace golang::types

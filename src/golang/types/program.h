@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "golang/source/arena.h"
@@ -77,10 +78,13 @@ class Program {
   // same result. Never fails: errors are recorded in the result.
   CheckedPackage* checkPackage(const load::ListedPackage& listed);
 
-  // checkAll checks every root in listing order. It first reads and parses
-  // the roots' files on up to parseThreads() threads; files are added to the
-  // position table in listing order, so positions and every answer are the
-  // same whatever the thread count.
+  // checkAll checks every root in listing order, except that roots the
+  // package source must wait for, and the roots that import them, go after
+  // the others; every root is still checked after all it imports. It first
+  // reads and parses the roots' files on up to parseThreads() threads; files
+  // are added to the position table in listing order, so positions and every
+  // answer are the same whatever the thread count. Returns the roots in
+  // listing order.
   std::vector<CheckedPackage*> checkAll();
 
   // adoptParsedAhead takes the trees a ParseAhead made while the listing ran
@@ -138,6 +142,12 @@ class Program {
   State& state() { return *state_; }
 
  private:
+  // reachesAny tells whether package imports, directly or through records
+  // the graph knows, a root waiting to be checked; reaches keeps the
+  // answers by import path.
+  bool reachesAny(const load::ListedPackage& package, const std::unordered_set<std::string_view>& waiting,
+                  std::unordered_map<std::string_view, bool>& reaches) const;
+
   const load::PackageGraph& graph_;
   load::PackageSource* source_ = nullptr;
   source::PositionTable& positions_;

@@ -132,9 +132,19 @@ void SpeculativeCheck::settle(const load::ListedPackage& root) {
   unsureRoots_.erase(it);
 }
 
+bool SpeculativeCheck::mustWait(const load::ListedPackage& root) {
+  if (unsureRoots_.count(&root) == 0) return false;
+  std::lock_guard<std::mutex> lock(mutex_);
+  return !hasListing_;
+}
+
 const load::ListedPackage* SpeculativeCheck::find(std::string_view importPath) {
   seeListing(false);
   if (const load::ListedPackage* known = graph_->find(importPath)) {
+    // A root not settled yet, reached from a package checked before it
+    // because it was put off: the check's order would differ from a check
+    // on the listing's, so the check is given up.
+    if (unsureRoots_.count(known) != 0) throw Abandoned{};
     if (copies_.count(known) != 0 || guessedAnswers_.count(known) != 0 || isPartial(known)) return known;
     if (!listingSeen_) {
       guessedAnswers_.insert(known);

@@ -19,7 +19,8 @@
 // Threads: run and find belong to the parse-ahead worker; deliver to the
 // thread that ran the listing; everything else to that thread after the
 // worker's join. Only the hand-over of the listing is shared (a mutex and a
-// condition variable).
+// condition variable). The roots the guess is unsure of are checked last
+// while the listing runs, so that the others need not wait for it.
 //
 // Owns: the guessed graph, the Program made from it. Calls: package_guess.h,
 // program.h, parse_ahead.h, golang_load (package_graph, import_cycles).
@@ -77,6 +78,9 @@ class SpeculativeCheck final : public load::PackageSource {
   // settle completes a root the guess was unsure of from the listing,
   // waiting for it. On the worker.
   void settle(const load::ListedPackage& root) override;
+  // mustWait tells whether root is one the guess is unsure of while the
+  // listing has not come yet. On the worker.
+  bool mustWait(const load::ListedPackage& root) override;
 
  private:
   // confirmed tells whether every guessed record handed out so far, and the
