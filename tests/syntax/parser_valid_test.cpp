@@ -134,6 +134,26 @@ TEST(ParserValidTest, TreeShapes) {
   }
 }
 
+// Whether a function literal appears outside every function declaration:
+// the declaration pass walks package-level values only when one does.
+TEST(ParserValidTest, FuncLitOutsideFuncDecl) {
+  const struct {
+    const char* decls;
+    bool outside;
+  } cases[] = {
+      {"var x = []int{1, 2}", false},
+      {"func f() { g := func() {}; g() }", false},
+      {"func (r T) M(p [len(func(){})]int) {}", false},
+      {"var x = func() int { return 1 }()", true},
+      {"type A [unsafe.Sizeof(func(){})]int", true},
+      {"func f() {}\nconst c = len(func() {})", true},
+  };
+  for (const auto& c : cases) {
+    auto p = parse(std::string("package p\n") + c.decls + "\n");
+    EXPECT_EQ(p->file->FuncLitOutsideFuncDecl, c.outside) << c.decls;
+  }
+}
+
 // Positions as go/ast reports them, including the ones that are not simply
 // the first and last token of a node.
 TEST(ParserValidTest, Positions) {

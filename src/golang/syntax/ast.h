@@ -499,6 +499,9 @@ struct File : Node {
   NodeList<ImportSpec> Imports;
   std::string_view GoVersion;  // minimum Go version from //go:build, or empty
   const source::FileBuffer* Buffer = nullptr;
+  // False when the parser saw no function literal outside function
+  // declarations: no declaration then nests in a package-level expression.
+  bool FuncLitOutsideFuncDecl = true;
 };
 
 #undef GOMODEL_NODE

@@ -235,6 +235,7 @@ File* Parser::parseFile() {
   }
   file->Decls = takeList<Decl>(mark);
   file->Imports = arena_.copy(std::span<ImportSpec* const>(imports_));
+  file->FuncLitOutsideFuncDecl = funcLitOutsideFuncDecl_;
   if (nestingExceeded_) {
     // go/parser bails out of a file nested too deep and returns an empty
     // one: no package name, no declarations.

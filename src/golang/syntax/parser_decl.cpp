@@ -251,6 +251,11 @@ Spec* Parser::parseTypeSpec() {
 }
 
 FuncDecl* Parser::parseFuncDecl() {
+  ++funcDecls_;
+  struct Leave {
+    int& depth;
+    ~Leave() { --depth; }
+  } leave{funcDecls_};
   auto* decl = make<FuncDecl>();
   auto* type = make<FuncType>();
   type->Func = expect(Token::FUNC);

@@ -174,6 +174,7 @@ Expr* Parser::parseFuncTypeOrLit() {
   FuncType* type = parseFuncType();
   if (tok() != Token::LBRACE) return type;
   auto* lit = make<FuncLit>();
+  if (funcDecls_ == 0) funcLitOutsideFuncDecl_ = true;
   lit->Type = type;
   ++exprLev_;
   lit->Body = parseBlockStmt();

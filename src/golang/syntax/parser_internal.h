@@ -167,6 +167,8 @@ class Parser {
   std::vector<SyntaxError> errors_;
   Scanner s_;
 
+  int funcDecls_ = 0;                    // function declarations being parsed
+  bool funcLitOutsideFuncDecl_ = false;  // a function literal met where funcDecls_ was 0
   int exprLev_ = 0;     // < 0: in a control clause; >= 0: in an expression
   bool inRhs_ = false;  // parsing a right-hand side ('=' then reads as '==')
   int nesting_ = 0;

@@ -199,6 +199,7 @@ syn::Visitor* nodeVisitor::Visit(syn::Node* node) {
       // the specifications nested in function literals.
       auto* spec = syn::cast<syn::ValueSpec>(node);
       for (syn::Ident* name : spec->Names) addValueElement(name);
+      if (!walkValues) return nullptr;
       if (spec->Type != nullptr) syn::Walk(this, spec->Type);
       for (syn::Expr* value : spec->Values) syn::Walk(this, value);
       return nullptr;
@@ -211,6 +212,7 @@ syn::Visitor* nodeVisitor::Visit(syn::Node* node) {
 void WalkAst(SourceFile* file) {
   if (file->Root == nullptr || file->Package == nullptr) return;
   nodeVisitor visitor(file->Package, file);
+  visitor.walkValues = file->Root->FuncLitOutsideFuncDecl;
   golang::syntax::Walk(&visitor, file->Root);
 }
 

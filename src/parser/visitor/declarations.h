@@ -25,6 +25,9 @@ class nodeVisitor : public golang::syntax::Visitor {
 
   LoadedPackage* lpkg;
   HasChildren* currentParent;
+  // Whether values and types of value specifications are walked: only a
+  // function literal in them can hold declarations.
+  bool walkValues = true;
 };
 
 // createFunction makes a Function from a declaration's name and function
