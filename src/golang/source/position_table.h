@@ -8,8 +8,9 @@
 // Calls: nothing but the C++ runtime.
 //
 // Files are added on one thread, in a fixed order; afterwards any thread may
-// read a file's content. Line tables are built on first lookup, which must
-// happen on one thread (the analysis runs on one thread).
+// read a file's content. Line tables are built by the thread that parsed the
+// file before sharing it (buildLineTable), or else on first lookup, which
+// must happen on one thread (the analysis runs on one thread).
 #pragma once
 
 #include <cstdint>
@@ -48,6 +49,9 @@ class FileBuffer {
   // column returns the 1-based byte column of an offset.
   int column(std::uint32_t offset) const;
   int lineCount() const;
+  // buildLineTable makes the line table now: the thread that parsed a file
+  // builds it there, before the file is shared, so the analysis need not.
+  void buildLineTable() const { buildLines(); }
 
   // dropContent frees the bytes once nothing needs them: a tree parsed with
   // ParseMode::SkipBodies holds copies of its texts. Lines and columns stay

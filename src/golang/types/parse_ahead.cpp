@@ -46,7 +46,11 @@ bool ParseAhead::parseFile(const std::string& path, const Guide& guide, syntax::
   source::FileBuffer* buffer = positions.addFile(path, std::move(content.content));
   ParsedFile parsed;
   parsed.file = syntax::parseFile(*arena_, *buffer, mode, &parsed.errors);
-  if (mode == syntax::ParseMode::SkipBodies) buffer->dropContent();
+  if (mode == syntax::ParseMode::SkipBodies) {
+    buffer->dropContent();
+  } else {
+    buffer->buildLineTable();
+  }
   into.emplace(path, std::move(parsed));
   return true;
 }

@@ -89,6 +89,7 @@ void preparseRoots(Program::State& st, const std::vector<load::ListedPackage*>& 
     if (job.buffer == nullptr) return;
     job.file = syntax::parseFile(*st.parseArenas[firstArena + worker], *job.buffer, syntax::ParseMode::Full,
                                  &job.errors);
+    job.buffer->buildLineTable();
   });
 
   for (FileJob& job : jobs) {
