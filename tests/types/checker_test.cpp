@@ -16,7 +16,7 @@
 #include "golang/types/scope.h"
 #include "golang/types/type.h"
 #include "golang/types/typestring.h"
-#include "uses_in_order.h"
+#include "recorded_in_order.h"
 
 namespace golang::types {
 namespace {
@@ -62,7 +62,7 @@ class CheckerTest : public ::testing::Test {
   static Object* def(const CheckedPackage* p, std::string_view name) {
     Object* found = nullptr;
     Pos best = 0;
-    for (auto [id, obj] : p->info.defs)
+    for (auto [id, obj] : test_support::defsInOrder(*p))
       if (id->Name == name && (found == nullptr || id->NamePos < best)) found = obj, best = id->NamePos;
     return found;
   }
@@ -184,7 +184,7 @@ func (b Box[E]) Get() E { return b.v }
   const syntax::File* file = p->files.at(0);
 
   // The package clause name defines nothing; an unnamed import is implicit.
-  EXPECT_EQ(p->info.defs.count(file->Name), 0u);
+  EXPECT_EQ(p->info.defOf(file->Name), nullptr);
   ASSERT_EQ(file->Imports.size(), 1u);
   Object* implicitPkg = p->info.implicits.count(file->Imports[0]) ? p->info.implicits.at(file->Imports[0]) : nullptr;
   ASSERT_NE(implicitPkg, nullptr);
@@ -205,7 +205,7 @@ func (b Box[E]) Get() E { return b.v }
   EXPECT_EQ(depUses[0], implicitPkg);
 
   Object* configField = nullptr;
-  for (auto [id, obj] : p->info.defs)
+  for (auto [id, obj] : test_support::defsInOrder(*p))
     if (id->Name == "Config" && obj->kind == ObjectKind::Var) configField = obj;
   ASSERT_NE(configField, nullptr);
   EXPECT_EQ(typeOf(configField), "*example.com/m.Config");
@@ -324,7 +324,7 @@ TEST_F(CheckerTest, ParsingThreadsChangeNoPositionNorAnswer) {
       for (const auto& e : p->syntaxErrors) lines.push_back(std::to_string(e.pos) + " syntax: " + e.message);
       for (const TypeError& e : p->typeErrors) lines.push_back(std::to_string(e.pos) + " type: " + e.message);
       std::vector<std::string> defs;
-      for (auto [id, obj] : p->info.defs)
+      for (auto [id, obj] : test_support::defsInOrder(*p))
         defs.push_back(std::to_string(id->NamePos) + " " + std::string(id->Name) + " " + typeOf(obj));
       std::sort(defs.begin(), defs.end());
       lines.insert(lines.end(), defs.begin(), defs.end());

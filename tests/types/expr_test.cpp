@@ -18,7 +18,7 @@
 #include "golang/types/program.h"
 #include "golang/types/type.h"
 #include "golang/types/typestring.h"
-#include "uses_in_order.h"
+#include "recorded_in_order.h"
 
 namespace golang::types {
 namespace {
@@ -56,7 +56,7 @@ class ExprTest : public ::testing::Test {
   }
 
   static Object* def(const CheckedPackage* p, std::string_view name) {
-    for (auto [id, obj] : p->info.defs)
+    for (auto [id, obj] : test_support::defsInOrder(*p))
       if (id->Name == name) return obj;
     return nullptr;
   }

@@ -17,7 +17,7 @@
 #include "golang/types/object.h"
 #include "golang/types/program.h"
 #include "golang/types/typestring.h"
-#include "uses_in_order.h"
+#include "recorded_in_order.h"
 
 namespace golang::types {
 namespace {
@@ -55,7 +55,7 @@ class StmtTest : public ::testing::Test {
     if (!program_) program_ = std::make_unique<Program>(graph_, positions_);
     pkg_ = program_->checkPackage(*record);
     occurrences_.clear();
-    for (auto [id, obj] : pkg_->info.defs) occurrences_.push_back({id, obj, true});
+    for (auto [id, obj] : test_support::defsInOrder(*pkg_)) occurrences_.push_back({id, obj, true});
     for (auto [id, obj] : test_support::usesInOrder(*pkg_)) occurrences_.push_back({id, obj, false});
     std::sort(occurrences_.begin(), occurrences_.end(),
               [](const Occurrence& a, const Occurrence& b) { return a.id->NamePos < b.id->NamePos; });

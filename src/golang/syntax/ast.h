@@ -122,13 +122,16 @@ struct Ident : Expr {
   // Set by the analysis once this identifier has recorded a dependency, so
   // that no later rule records it again (fits in the node's padding).
   mutable bool dependencyRecorded = false;
+  // Whether object is what this identifier defines rather than refers to.
+  mutable bool objectDefined = false;
   Pos NamePos = NoPos;
   std::string_view Name;
-  // The object a type-checked use of this identifier refers to (a
-  // types::Object*, opaque to the syntax layer); null where the checker
-  // recorded no use. A slot on the node instead of a table keyed by it: the
-  // analysis reads one for every identifier it walks, with the node at hand.
-  mutable void* useObject = nullptr;
+  // The object the checker recorded for this identifier (a types::Object*,
+  // opaque to the syntax layer): the one it defines or the one it refers
+  // to; null where it recorded neither. A slot on the node instead of a
+  // table keyed by it: the analysis reads one for every identifier it
+  // walks, with the node at hand (types/info.h keeps the rest).
+  mutable void* object = nullptr;
 };
 
 struct Ellipsis : Expr {

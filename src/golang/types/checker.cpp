@@ -155,12 +155,12 @@ Object* Checker::pop() {
 
 void Checker::recordDef(syntax::Ident* id, Object* obj) {
   if (info == nullptr || id == nullptr || obj == nullptr) return;
-  info->defs[id] = obj;
+  info->recordDef(id, obj);
 }
 
 void Checker::recordUse(syntax::Ident* id, Object* obj) {
   if (info == nullptr || id == nullptr || obj == nullptr) return;
-  info->uses.record(id, obj);
+  info->recordUse(id, obj);
 }
 
 void Checker::recordImplicit(syntax::Node* node, Object* obj) {

@@ -5,16 +5,18 @@
 // them: a defining identifier maps to the object it declares (or to nothing:
 // the package clause name and a type-switch symbolic variable define nothing
 // and are absent); an identifier that refers to an object maps to it; an
-// embedded field's identifier is in both maps; struct-literal keys are uses
+// embedded field's identifier records both; struct-literal keys are uses
 // of fields; a method selected on an instance of a generic type is an
 // instance object whose origin is the generic method.
 //
-// defs and implicits are PointerMaps (a flat table answers with about one
-// cache miss); uses, looked up for every identifier the analysis walks,
-// live on the identifiers themselves (syntax::Ident::useObject): a list of
-// them all would cost a pointer per use for nobody in a run.
+// What identifiers define and refer to lives on the identifiers themselves
+// (syntax::Ident::object), read for every identifier the analysis walks: a
+// table would cost a lookup each, and a pointer per entry for nobody in a
+// run. An identifier records one object there; the few that both define and
+// refer (embedded fields) keep their definition in a flat table beside it.
+// implicits is a PointerMap (a flat table answers with about one cache miss).
 //
-// Owns: the maps. Calls: object.h, ast.h, pointer_map.h.
+// Owns: the tables. Calls: object.h, ast.h, pointer_map.h.
 #pragma once
 
 #include "golang/source/pointer_map.h"
@@ -23,28 +25,41 @@
 
 namespace golang::types {
 
-// UseTable: referring identifier -> object, kept on the identifiers
-// themselves. Whoever wants every use walks the package's identifiers.
-class UseTable {
- public:
-  static void record(syntax::Ident* id, Object* obj) { id->useObject = obj; }
-  static Object* find(const syntax::Ident* id) { return static_cast<Object*>(id->useObject); }
-};
-
 struct Info {
-  // defs: defining identifier -> object (absent where nothing is defined).
-  source::PointerMap<const syntax::Ident*, Object*> defs;
-  // uses: referring identifier -> object.
-  UseTable uses;
   // implicits: import specs without a name, type-switch case clauses, and
   // anonymous fields -> the object declared implicitly.
   source::PointerMap<const syntax::Node*, Object*> implicits;
 
-  Object* defOf(const syntax::Ident* id) const {
-    auto it = defs.find(id);
-    return it == defs.end() ? nullptr : it->second;
+  // recordDef and recordUse keep what id defines and what it refers to; a
+  // later record of the same kind replaces an earlier one.
+  void recordDef(syntax::Ident* id, Object* obj) {
+    if (id->object != nullptr && !id->objectDefined) {
+      defsBesideUses_[id] = obj;
+      return;
+    }
+    id->object = obj;
+    id->objectDefined = true;
   }
-  Object* useOf(const syntax::Ident* id) const { return UseTable::find(id); }
+  void recordUse(syntax::Ident* id, Object* obj) {
+    if (id->object != nullptr && id->objectDefined) defsBesideUses_[id] = static_cast<Object*>(id->object);
+    id->object = obj;
+    id->objectDefined = false;
+  }
+
+  // defOf is the object id defines (null where it defines none); useOf the
+  // one it refers to (null where it refers to none).
+  Object* defOf(const syntax::Ident* id) const {
+    if (id->objectDefined) return static_cast<Object*>(id->object);
+    if (defsBesideUses_.empty()) return nullptr;
+    auto it = defsBesideUses_.find(id);
+    return it == defsBesideUses_.end() ? nullptr : it->second;
+  }
+  static Object* useOf(const syntax::Ident* id) {
+    return id->objectDefined ? nullptr : static_cast<Object*>(id->object);
+  }
+
+ private:
+  source::PointerMap<const syntax::Ident*, Object*> defsBesideUses_;
 };
 
 }  // namespace golang::types
