@@ -36,6 +36,7 @@ void Checker::checkFiles() {
   // its queue at its largest for the rest of the run.
   delayed = decltype(delayed)();
   objPath = decltype(objPath)();
+  if (checkBodies) dropScratch();
 }
 
 void Checker::report(Pos pos, std::string message, bool soft) {
@@ -263,9 +264,24 @@ Label* Checker::newLabel(Pos pos, std::string_view name) {
 }
 
 Scope* Checker::newScope(Scope* parent, Pos pos, Pos end, std::string_view comment, bool isFunc) {
-  Scope* s = make<Scope>(parent, pos, end, comment, isFunc);
+  // A dependency's checker lasts for the run, and so do its few scopes.
+  Scope* s = checkBodies ? scratch_->make<Scope>(parent, pos, end, comment, isFunc)
+                         : make<Scope>(parent, pos, end, comment, isFunc);
+  s->scratch = checkBodies;
   if (parent != nullptr && parent != universe()) parent->addChild(s);
   return s;
+}
+
+Scope* Checker::newFileScope(Pos pos, Pos end, std::string_view name) {
+  Scope* s = make<Scope>(pkg->scope, pos, end, name);
+  pkg->scope->addChild(s);
+  return s;
+}
+
+void Checker::dropScratch() {
+  pkg->scope->forgetScratchChildren();
+  for (Scope* file : fileScopes) file->forgetScratchChildren();
+  scratch_ = std::make_unique<source::Arena>();
 }
 
 Tuple* Checker::newTuple(std::span<Var* const> vars) {

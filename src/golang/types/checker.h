@@ -201,7 +201,13 @@ class Checker final : public Resolver {
   Func* newFunc(Pos pos, std::string_view name, Signature* sig);
   PkgName* newPkgName(Pos pos, std::string_view name, Package* imported);
   Label* newLabel(Pos pos, std::string_view name);
+  // newScope makes a scope inside the package: in the scratch arena when the
+  // package's bodies are checked, freed with it once the package is done.
   Scope* newScope(Scope* parent, Pos pos, Pos end, std::string_view comment, bool isFunc = false);
+  // newFileScope makes a file's scope, which lasts as long as the package.
+  Scope* newFileScope(Pos pos, Pos end, std::string_view name);
+  // arenaFor is the arena that scope's names live in.
+  source::Arena& arenaFor(const Scope* scope) { return scope->scratch ? *scratch_ : state.arena; }
   Tuple* newTuple(std::span<Var* const> vars);
   Signature* newSignature();
   template <class T, class... Args>
@@ -432,6 +438,11 @@ class Checker final : public Resolver {
 
   std::vector<syntax::File*> files;
   std::vector<Scope*> fileScopes;  // parallel to files
+  // The scopes of bodies, blocks, signatures and type parameter lists, and
+  // their names: nothing reads them once the package is checked (the
+  // analysis reads objects, not scopes), so they go then.
+  std::unique_ptr<source::Arena> scratch_ = std::make_unique<source::Arena>();
+  void dropScratch();
 
   std::unordered_map<Object*, DeclInfo*> objMap;  // package-level objects and methods
   std::vector<Object*> objList;                   // objMap keys in source order

@@ -46,7 +46,7 @@ constant::Value iotaValue(std::int64_t n) { return constant::makeInt64(n); }
 void Checker::declare(Scope* scope, syntax::Ident* id, Object* obj, Pos scopePos) {
   // Blank identifiers are recorded but never inserted.
   if (obj->name != "_") {
-    if (Object* alt = scope->insert(obj, state.arena)) {
+    if (Object* alt = scope->insert(obj, arenaFor(scope))) {
       errorf(obj->pos, obj->name, " redeclared in this block");
       (void)alt;
       return;

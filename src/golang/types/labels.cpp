@@ -95,7 +95,7 @@ class LabelChecker {
   void declareLabel(ListState& st, syntax::LabeledStmt* s) {
     std::string_view name = s->Label->Name;
     Label* lbl = check_.newLabel(s->Label->NamePos, name);
-    if (all_->insert(lbl, check_.state.arena) != nullptr) {
+    if (all_->insert(lbl, check_.arenaFor(all_)) != nullptr) {
       check_.softErrorf(lbl->pos, "label ", name, " already declared");
     } else {
       st.block.labels.emplace(name, s);

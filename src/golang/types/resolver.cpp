@@ -109,7 +109,7 @@ void Checker::collectObjectsFrom(std::size_t firstFile) {
       end = file->Buffer->base() + file->Buffer->size();
     }
     std::string_view name = file->Buffer != nullptr ? std::string_view(file->Buffer->name()) : "file";
-    Scope* fileScope = newScope(pkg->scope, pos, end, name);
+    Scope* fileScope = newFileScope(pos, end, name);
     fileScopes.push_back(fileScope);
     recordScope(file, fileScope);
     // The blank package name never names the package; go/types reports each

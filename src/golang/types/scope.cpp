@@ -64,6 +64,23 @@ void Scope::addChild(Scope* child) {
   lastChild_ = child;
 }
 
+void Scope::forgetScratchChildren() {
+  Scope* first = nullptr;
+  Scope* last = nullptr;
+  for (Scope* c = firstChild_; c != nullptr; c = c->nextSibling_) {
+    if (c->scratch) continue;
+    if (last == nullptr) {
+      first = c;
+    } else {
+      last->nextSibling_ = c;
+    }
+    last = c;
+  }
+  if (last != nullptr) last->nextSibling_ = nullptr;
+  firstChild_ = first;
+  lastChild_ = last;
+}
+
 std::pair<Scope*, Object*> Scope::lookupParent(std::string_view name, Pos at) const {
   std::uint64_t hash = 0;
   for (const Scope* s = this; s != nullptr; s = s->parent) {

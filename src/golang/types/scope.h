@@ -24,6 +24,10 @@ struct Scope {
   Pos pos, end;               // extent; NoPos for universe and package scopes
   std::string_view comment;   // for debugging: "universe", "package p", "file", "function", ...
   bool isFunc;                // function scope (parameters, results, type parameters)
+  // Made in a checker's scratch arena: a scope inside a package, freed once
+  // the package is checked (its objects stay, and still name it as their
+  // parent, only ever compared, never followed).
+  bool scratch = false;
 
   // lookup returns the object named name in this scope only, or null.
   Object* lookup(std::string_view name) const;
@@ -40,6 +44,9 @@ struct Scope {
 
   // addChild links child as the last scope made inside this one.
   void addChild(Scope* child);
+  // forgetScratchChildren unlinks the children made in a scratch arena,
+  // before that arena is freed.
+  void forgetScratchChildren();
   // forEachChild calls f on each child, in the order they were added.
   template <class F>
   void forEachChild(F&& f) const {
