@@ -1,6 +1,8 @@
 // gomodel: analyse the Go module in the directory given as the one argument
 // and print "OK" and its JSON model, or one "Error: " line. Everything goes
-// to standard output; the JSON text is built whole before anything is printed.
+// to standard output. Nothing is printed before the model is known to be
+// writable whole (a dry run meets every error the text could); the text then
+// goes out in pieces, so that it is never held whole beside the model.
 // The work runs on a thread with a deep stack: every pass recurses along
 // syntax trees that may nest as deep as go/parser accepts.
 //
@@ -40,17 +42,20 @@ int fail(std::string_view message) {
   return 1;
 }
 
+// Set once the first byte of the model is out: from then on a failure can
+// only end the output, not replace it with an error line.
+bool printing = false;
+
+constexpr std::size_t outputChunk = 1 << 20;
+
 int run(int argc, char** argv) {
   if (argc != 2) return fail("expecting exactly one directory as argument.");
   parser::ParseResult parsed = parser::Parse(argv[1]);
   if (!parsed.ok()) return fail(parsed.error);
-  parser::JsonText json = parsed.module->MarshalJSON();
-  if (!json.ok()) return fail(json.error);
-  // The text is written as it is: adding "OK" and the newline to it would
-  // move it, or grow it to twice its size.
-  if (std::fwrite("OK\n", 1, 3, stdout) != 3 ||
-      std::fwrite(json.text.data(), 1, json.text.size(), stdout) != json.text.size() ||
-      std::fwrite("\n", 1, 1, stdout) != 1 || std::fflush(stdout) != 0) {
+  if (std::string error = parsed.module->JsonError(); !error.empty()) return fail(error);
+  printing = true;
+  auto write = [](std::string_view text) { return std::fwrite(text.data(), 1, text.size(), stdout) == text.size(); };
+  if (!write("OK\n") || !parsed.module->WriteJSON(write, outputChunk) || !write("\n") || std::fflush(stdout) != 0) {
     return 1;  // stdout is gone; there is nowhere left to report it
   }
   return 0;
@@ -81,9 +86,9 @@ int main(int argc, char** argv) {
     try {
       status = run(argc, argv);
     } catch (const std::bad_alloc&) {
-      status = fail("out of memory");
+      status = printing ? 1 : fail("out of memory");
     } catch (const std::exception& e) {
-      status = fail(std::string("internal error: ") + e.what());
+      status = printing ? 1 : fail(std::string("internal error: ") + e.what());
     }
   });
   return status;

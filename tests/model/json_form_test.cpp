@@ -189,6 +189,39 @@ TEST(JsonForm, DependencyWithoutTargetFailsTheWholeText) {
   EXPECT_FALSE(text.ok());
   EXPECT_EQ(text.error, "dependency without target");
   EXPECT_TRUE(text.text.empty());
+  // The dry run that comes before streaming meets the same error.
+  EXPECT_EQ(example.module->JsonError(), "dependency without target");
+}
+
+// Streamed in pieces, the text is the same bytes, whatever the piece size;
+// a sink that fails ends the stream and says so.
+TEST(JsonForm, StreamedTextIsTheWholeText) {
+  ExampleModel example;
+  const std::string whole = example.module->MarshalJSON().text;
+  EXPECT_EQ(example.module->JsonError(), "");
+  for (std::size_t chunk : {std::size_t{1}, std::size_t{40}, std::size_t{1} << 20}) {
+    std::string streamed;
+    std::size_t pieces = 0;
+    EXPECT_TRUE(example.module->WriteJSON(
+        [&](std::string_view piece) {
+          streamed.append(piece);
+          ++pieces;
+          return true;
+        },
+        chunk));
+    EXPECT_EQ(streamed, whole) << chunk;
+    if (chunk == 1) {
+      EXPECT_GT(pieces, 5u);
+    }
+  }
+  std::size_t calls = 0;
+  EXPECT_FALSE(example.module->WriteJSON(
+      [&](std::string_view) {
+        ++calls;
+        return false;
+      },
+      1));
+  EXPECT_EQ(calls, 1u);
 }
 
 }  // namespace

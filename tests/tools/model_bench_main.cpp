@@ -71,11 +71,19 @@ int main(int argc, char** argv) {
     return 1;
   }
   Usage analysed = usageOf(RUSAGE_SELF);
-  parser::JsonText json = parsed.module->MarshalJSON();
-  if (!json.ok()) {
-    std::fprintf(stderr, "model_bench: %s\n", json.error.c_str());
+  // The text goes out as gomodel sends it: checked by a dry run, then in
+  // pieces, counted here instead of printed.
+  if (std::string error = parsed.module->JsonError(); !error.empty()) {
+    std::fprintf(stderr, "model_bench: %s\n", error.c_str());
     return 1;
   }
+  std::size_t outputBytes = 0;
+  parsed.module->WriteJSON(
+      [&outputBytes](std::string_view text) {
+        outputBytes += text.size();
+        return true;
+      },
+      1 << 20);
   Usage done = usageOf(RUSAGE_SELF);
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   Usage children = usageOf(RUSAGE_CHILDREN);
@@ -86,7 +94,7 @@ int main(int argc, char** argv) {
       "declarations_collected=%zu files_parsed_ahead=%zu files_guessed_unused=%zu "
       "dependency_files_parsed_ahead=%zu dependency_files_ahead_unused=%zu checked_while_listing=%d\n",
       done.cpu - start.cpu, analysed.cpu - start.cpu, done.cpu - analysed.cpu, children.cpu, wall, peakRssKb(),
-      json.text.size(), stats.filesParsed, stats.dependencyFilesParsed, stats.packagesLoaded,
+      outputBytes, stats.filesParsed, stats.dependencyFilesParsed, stats.packagesLoaded,
       stats.declarationsResolved, stats.declarationsCollected, stats.filesParsedAhead, stats.filesGuessedUnused,
       stats.dependencyFilesParsedAhead, stats.dependencyFilesAheadUnused, stats.checkedWhileListing ? 1 : 0);
   return 0;

@@ -36,6 +36,7 @@ void writeRecords(JsonWriter& w, const List<T*>& list, WriteOne writeOne) {
     } else {
       writeOne(*record);
     }
+    w.recordEnd();
   }
   w.raw(']');
 }
@@ -206,6 +207,20 @@ void Module::MarshalJSON(JsonWriter& w) const {
   w.raw(',');
   writeRecords(w, ImportedModules, [&w](const Module& m) { m.MarshalJSON(w); });
   w.raw(']');
+}
+
+std::string Module::JsonError() const {
+  JsonWriter dryRun{JsonWriter::DryRun{}};
+  MarshalJSON(dryRun);
+  return dryRun.error();
+}
+
+bool Module::WriteJSON(const std::function<bool(std::string_view)>& sink, std::size_t chunkSize) const {
+  std::string pending;
+  pending.reserve(chunkSize + chunkSize / 4);
+  JsonWriter writer(pending, sink, chunkSize);
+  MarshalJSON(writer);
+  return writer.flush() && !writer.failed();
 }
 
 JsonText Module::MarshalJSON() const {

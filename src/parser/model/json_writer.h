@@ -1,5 +1,6 @@
-// JsonWriter: appends compact JSON to one growing buffer, with the standard
-// JSON encoding's HTML-safe string escaping.
+// JsonWriter: appends compact JSON to one growing buffer, or hands it to a
+// sink in pieces as it goes, with the standard JSON encoding's HTML-safe
+// string escaping.
 //
 // Owns: nothing but the first error met; the buffer is the caller's.
 // Calls: the C++ runtime only.
@@ -9,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,13 +23,39 @@ void appendJsonString(std::string& out, std::string_view text);
 
 class JsonWriter {
  public:
-  explicit JsonWriter(std::string& out) : out_(out) {}
+  // A writer that appends to out.
+  explicit JsonWriter(std::string& out) : out_(&out) {}
+  // A writer that writes nothing: it walks the records only to meet their
+  // errors, so that a text streamed afterwards is known to end well.
+  struct DryRun {};
+  explicit JsonWriter(DryRun) : out_(nullptr) {}
 
-  void raw(std::string_view text) { out_.append(text); }
-  void raw(char c) { out_.push_back(c); }
-  void string(std::string_view text) { appendJsonString(out_, text); }
+  // A writer that hands its text to sink in pieces: each time a record ends
+  // with at least chunkSize bytes waiting, and at flush. Once sink returns
+  // false (its reader went away) nothing more is handed over.
+  using Sink = std::function<bool(std::string_view)>;
+  JsonWriter(std::string& out, Sink sink, std::size_t chunkSize)
+      : out_(&out), sink_(std::move(sink)), chunkSize_(chunkSize) {}
+
+  void raw(std::string_view text) {
+    if (out_ != nullptr) out_->append(text);
+  }
+  void raw(char c) {
+    if (out_ != nullptr) out_->push_back(c);
+  }
+  void string(std::string_view text) {
+    if (out_ != nullptr) appendJsonString(*out_, text);
+  }
   void integer(std::int64_t value);
-  void null() { out_.append("null"); }
+  void null() { raw("null"); }
+
+  // recordEnd marks the end of a record: a streaming writer may hand over
+  // its text here.
+  void recordEnd() {
+    if (sink_ && out_->size() >= chunkSize_) flush();
+  }
+  // flush hands over what is waiting; false once the sink has failed.
+  bool flush();
 
   // fail records the first error; later ones are dropped.
   void fail(std::string_view message) {
@@ -37,7 +65,10 @@ class JsonWriter {
   const std::string& error() const { return error_; }
 
  private:
-  std::string& out_;
+  std::string* out_;
+  Sink sink_;
+  std::size_t chunkSize_ = 0;
+  bool sinkFailed_ = false;
   std::string error_;
 };
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -96,6 +97,13 @@ class Module {
   void MarshalJSON(JsonWriter& writer) const;
   // MarshalJSON gives the JSON text of the module and all it holds.
   JsonText MarshalJSON() const;
+  // JsonError is the error that writing the JSON text would meet, or empty:
+  // a dry run over every record that writes nothing.
+  std::string JsonError() const;
+  // WriteJSON hands the same text to sink in pieces of about chunkSize
+  // bytes, so that it is never held whole; false when the sink failed.
+  // Ask JsonError first: a text that meets an error is cut short.
+  bool WriteJSON(const std::function<bool(std::string_view)>& sink, std::size_t chunkSize) const;
 
  private:
   // Packages by PkgPath, first entry wins as in a scan. `indexedPackages`
