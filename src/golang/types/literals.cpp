@@ -285,6 +285,57 @@ void Checker::compositeLit(Operand& x, syntax::CompositeLit* e, Type* hint) {
   x.type = type;
 }
 
+namespace {
+
+// fitsPlainly tells whether lit is a decimal or hexadecimal integer literal
+// without underscores whose value kind holds: the one kind of element a
+// table literal has by the hundred thousand. Checking such an element
+// records nothing and reports nothing, so it needs no constant. Anything
+// else (octal, binary, underscores, other kinds, values out of range) is
+// checked the ordinary way.
+bool fitsPlainly(const syntax::BasicLit* lit, BasicKind kind) {
+  if (lit->LitKind != Token::INT) return false;
+  std::uint64_t limit;
+  switch (kind) {
+    case BasicKind::Int8: limit = 0x7f; break;
+    case BasicKind::Int16: limit = 0x7fff; break;
+    case BasicKind::Int32: limit = 0x7fffffff; break;
+    case BasicKind::Int64: limit = 0x7fffffffffffffff; break;
+    case BasicKind::Uint8: limit = 0xff; break;
+    case BasicKind::Uint16: limit = 0xffff; break;
+    case BasicKind::Uint32: limit = 0xffffffff; break;
+    case BasicKind::Uint64: limit = ~std::uint64_t{0}; break;
+    default: return false;  // int, uint and uintptr have the target's size
+  }
+  std::string_view text = lit->Value;
+  unsigned base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text.remove_prefix(2);
+  } else if (text.size() > 1 && text[0] == '0') {
+    return false;  // octal, binary, or a leading zero
+  }
+  if (text.empty() || text.size() > 20) return false;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    unsigned digit;
+    if (c >= '0' && c <= '9') {
+      digit = static_cast<unsigned>(c - '0');
+    } else if (base == 16 && c >= 'a' && c <= 'f') {
+      digit = static_cast<unsigned>(c - 'a' + 10);
+    } else if (base == 16 && c >= 'A' && c <= 'F') {
+      digit = static_cast<unsigned>(c - 'A' + 10);
+    } else {
+      return false;
+    }
+    if (value > (~std::uint64_t{0} - digit) / base) return false;
+    value = value * base + digit;
+  }
+  return value <= limit;
+}
+
+}  // namespace
+
 std::int64_t indexedElts(Checker& check, std::span<syntax::Expr*> elts, Type* type, std::int64_t length) {
   // Indices seen so far: a bitmap for the usual dense small indices (table
   // literals have hundreds of thousands), a set for the rest.
@@ -299,6 +350,7 @@ std::int64_t indexedElts(Checker& check, std::span<syntax::Expr*> elts, Type* ty
     return seenSparse.insert(i).second;
   };
   std::int64_t index = 0, max = 0;
+  auto* basic = as<Basic>(underlying(type));
   for (syntax::Expr* e : elts) {
     // An element's index is its key, if it has one, else the previous index + 1.
     bool validIndex = false;
@@ -328,7 +380,8 @@ std::int64_t indexedElts(Checker& check, std::span<syntax::Expr*> elts, Type* ty
     if (index > max) max = index;
 
     Operand x;
-    if (auto* lit = syntax::as<syntax::BasicLit>(eval); lit != nullptr && isa<Basic>(underlying(type))) {
+    if (auto* lit = syntax::as<syntax::BasicLit>(eval); lit != nullptr && basic != nullptr) {
+      if (fitsPlainly(lit, basic->basicKind)) continue;
       check.literalElement(x, lit);
     } else {
       check.exprWithHint(x, eval, type);
