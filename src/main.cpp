@@ -1,8 +1,9 @@
 // gomodel: analyse the Go module in the directory given as the one argument
 // and print "OK" and its JSON model, or one "Error: " line. Everything goes
 // to standard output. Nothing is printed before the model is known to be
-// writable whole (a dry run meets every error the text could); the text then
-// goes out in pieces, so that it is never held whole beside the model.
+// writable whole (a walk over its records meets every error the text could);
+// the text then goes out in pieces, so that it is never held whole beside
+// the model.
 // The work runs on a thread with a deep stack: every pass recurses along
 // syntax trees that may nest as deep as go/parser accepts.
 //

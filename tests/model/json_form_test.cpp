@@ -189,7 +189,48 @@ TEST(JsonForm, DependencyWithoutTargetFailsTheWholeText) {
   EXPECT_FALSE(text.ok());
   EXPECT_EQ(text.error, "dependency without target");
   EXPECT_TRUE(text.text.empty());
-  // The dry run that comes before streaming meets the same error.
+}
+
+// JsonError, asked before the text is streamed, fails exactly where the text
+// would: for a dependency without target on any kind whose text holds its
+// dependencies, or on a child of a kind whose text holds its children.
+TEST(JsonForm, JsonErrorFailsWhereTheTextWould) {
+  struct Case {
+    const char* what;
+    ProgrammingElement* (*make)(golang::source::Arena&);
+  };
+  const Case cases[] = {
+      {"struct", [](golang::source::Arena& a) -> ProgrammingElement* { return a.make<Struct>(); }},
+      {"interface", [](golang::source::Arena& a) -> ProgrammingElement* { return a.make<Interface>(); }},
+      {"function", [](golang::source::Arena& a) -> ProgrammingElement* { return a.make<Function>(); }},
+      {"variable", [](golang::source::Arena& a) -> ProgrammingElement* { return a.make<Variable>(); }},
+      {"constant", [](golang::source::Arena& a) -> ProgrammingElement* { return a.make<Constant>(); }},
+      {"type alias", [](golang::source::Arena& a) -> ProgrammingElement* { return a.make<TypeAlias>(); }},
+      {"embedded element", [](golang::source::Arena& a) -> ProgrammingElement* { return a.make<EmbeddedElement>(); }},
+  };
+  for (const Case& c : cases) {
+    for (bool inChild : {false, true}) {
+      ExampleModel example;
+      auto* element = static_cast<BasicProgrammingElement*>(c.make(example.arena));
+      auto* dangling = inChild ? static_cast<BasicProgrammingElement*>(example.arena.make<Constant>()) : element;
+      dangling->Dependencies.push_back(Dependency{"USES", nullptr, 1});
+      if (inChild) element->Children.push_back(dangling);
+      example.module->Packages[0]->Files[0]->AddChild(element);
+      EXPECT_EQ(example.module->JsonError(), example.module->MarshalJSON().error)
+          << c.what << (inChild ? ", in a child" : "");
+    }
+  }
+  // And in an imported module.
+  ExampleModel example;
+  auto* imported = example.arena.make<Module>();
+  auto* pkg = example.arena.make<Package>();
+  auto* file = example.arena.make<SourceFile>();
+  auto* fn = example.arena.make<Function>();
+  fn->Dependencies.push_back(Dependency{"CALL", nullptr, 2});
+  file->AddChild(fn);
+  pkg->Files.push_back(file);
+  imported->Packages.push_back(pkg);
+  example.module->ImportedModules.push_back(imported);
   EXPECT_EQ(example.module->JsonError(), "dependency without target");
 }
 

@@ -209,11 +209,53 @@ void Module::MarshalJSON(JsonWriter& w) const {
   w.raw(']');
 }
 
-std::string Module::JsonError() const {
-  JsonWriter dryRun{JsonWriter::DryRun{}};
-  MarshalJSON(dryRun);
-  return dryRun.error();
+namespace {
+
+// The text's one failure is a dependency without target. These walk the
+// records the text is made of, as the writers above do, and look at the
+// dependencies alone: the kinds whose text holds dependencies, and children.
+bool targetsKnown(const List<Dependency>& dependencies) {
+  for (const Dependency& d : dependencies)
+    if (d.To == nullptr) return false;
+  return true;
 }
+
+bool targetsKnown(const List<ProgrammingElement*>& children);
+
+bool targetsKnown(const ProgrammingElement& element) {
+  const auto& e = static_cast<const BasicProgrammingElement&>(element);
+  switch (element.kind) {
+    case ElementKind::Struct:
+    case ElementKind::Interface:
+    case ElementKind::Variable: return targetsKnown(e.Dependencies) && targetsKnown(e.Children);
+    case ElementKind::Function:
+    case ElementKind::Constant:
+    case ElementKind::TypeAlias: return targetsKnown(e.Dependencies);
+    case ElementKind::EmbeddedElement: return true;
+  }
+  return true;
+}
+
+bool targetsKnown(const List<ProgrammingElement*>& children) {
+  for (const ProgrammingElement* child : children)
+    if (child != nullptr && !targetsKnown(*child)) return false;
+  return true;
+}
+
+bool targetsKnown(const Module& module) {
+  for (const Package* package : module.Packages) {
+    if (package == nullptr) continue;
+    for (const SourceFile* file : package->Files)
+      if (file != nullptr && !targetsKnown(file->Children)) return false;
+  }
+  for (const Module* imported : module.ImportedModules)
+    if (imported != nullptr && !targetsKnown(*imported)) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string Module::JsonError() const { return targetsKnown(*this) ? std::string() : "dependency without target"; }
 
 bool Module::WriteJSON(const std::function<bool(std::string_view)>& sink, std::size_t chunkSize) const {
   std::string pending;

@@ -74,13 +74,13 @@ void JsonWriter::integer(std::int64_t value) {
   char digits[24];
   auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
   (void)ec;  // 24 bytes always hold an int64
-  if (out_ != nullptr) out_->append(digits, end);
+  out_.append(digits, end);
 }
 
 bool JsonWriter::flush() {
-  if (!sink_ || out_ == nullptr) return !sinkFailed_;
-  if (!sinkFailed_ && !out_->empty() && !sink_(*out_)) sinkFailed_ = true;
-  out_->clear();
+  if (!sink_) return !sinkFailed_;
+  if (!sinkFailed_ && !out_.empty() && !sink_(out_)) sinkFailed_ = true;
+  out_.clear();
   return !sinkFailed_;
 }
 

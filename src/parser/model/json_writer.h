@@ -24,35 +24,25 @@ void appendJsonString(std::string& out, std::string_view text);
 class JsonWriter {
  public:
   // A writer that appends to out.
-  explicit JsonWriter(std::string& out) : out_(&out) {}
-  // A writer that writes nothing: it walks the records only to meet their
-  // errors, so that a text streamed afterwards is known to end well.
-  struct DryRun {};
-  explicit JsonWriter(DryRun) : out_(nullptr) {}
+  explicit JsonWriter(std::string& out) : out_(out) {}
 
   // A writer that hands its text to sink in pieces: each time a record ends
   // with at least chunkSize bytes waiting, and at flush. Once sink returns
   // false (its reader went away) nothing more is handed over.
   using Sink = std::function<bool(std::string_view)>;
   JsonWriter(std::string& out, Sink sink, std::size_t chunkSize)
-      : out_(&out), sink_(std::move(sink)), chunkSize_(chunkSize) {}
+      : out_(out), sink_(std::move(sink)), chunkSize_(chunkSize) {}
 
-  void raw(std::string_view text) {
-    if (out_ != nullptr) out_->append(text);
-  }
-  void raw(char c) {
-    if (out_ != nullptr) out_->push_back(c);
-  }
-  void string(std::string_view text) {
-    if (out_ != nullptr) appendJsonString(*out_, text);
-  }
+  void raw(std::string_view text) { out_.append(text); }
+  void raw(char c) { out_.push_back(c); }
+  void string(std::string_view text) { appendJsonString(out_, text); }
   void integer(std::int64_t value);
-  void null() { raw("null"); }
+  void null() { out_.append("null"); }
 
   // recordEnd marks the end of a record: a streaming writer may hand over
   // its text here.
   void recordEnd() {
-    if (sink_ && out_->size() >= chunkSize_) flush();
+    if (sink_ && out_.size() >= chunkSize_) flush();
   }
   // flush hands over what is waiting; false once the sink has failed.
   bool flush();
@@ -65,7 +55,7 @@ class JsonWriter {
   const std::string& error() const { return error_; }
 
  private:
-  std::string* out_;
+  std::string& out_;
   Sink sink_;
   std::size_t chunkSize_ = 0;
   bool sinkFailed_ = false;

@@ -97,8 +97,8 @@ class Module {
   void MarshalJSON(JsonWriter& writer) const;
   // MarshalJSON gives the JSON text of the module and all it holds.
   JsonText MarshalJSON() const;
-  // JsonError is the error that writing the JSON text would meet, or empty:
-  // a dry run over every record that writes nothing.
+  // JsonError is the error that writing the JSON text would meet, or empty,
+  // found by walking the records without writing them.
   std::string JsonError() const;
   // WriteJSON hands the same text to sink in pieces of about chunkSize
   // bytes, so that it is never held whole; false when the sink failed.
