@@ -427,5 +427,25 @@ var j = []uint32{00, 0, 4294967295, 4294967296}
   EXPECT_EQ(typeOf(def(p, "e")), "[]any");
 }
 
+// Keys of array and slice literals: bounds, duplicates and the length of
+// [...] arrays, whatever form the key is written in.
+TEST_F(ExprTest, KeyedTableElementsCheckTheirIndices) {
+  CheckedPackage* p = check(R"(package m
+
+var a = [4]int8{3: 1, 4: 2, 0x2: 3, 010: 4, 1_0: 5, 3: 6, 0X1: 7}
+var b = [...]uint8{0x10: 1, 0b11: 2, 0x10: 3, 2147483647: 4}
+var c = []string{0: "a", 0x0: "b", 4294967296: "c"}
+)");
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(errors(p),
+            "invalid argument: index 4 out of bounds [0:4]\n"
+            "invalid argument: index 8 out of bounds [0:4]\n"
+            "invalid argument: index 10 out of bounds [0:4]\n"
+            "duplicate index 3 in array or slice literal\n"
+            "duplicate index 16 in array or slice literal\n"
+            "duplicate index 0 in array or slice literal\n");
+  EXPECT_EQ(typeOf(def(p, "b")), "[2147483648]uint8");
+}
+
 }  // namespace
 }  // namespace golang::types

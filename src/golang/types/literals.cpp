@@ -287,26 +287,14 @@ void Checker::compositeLit(Operand& x, syntax::CompositeLit* e, Type* hint) {
 
 namespace {
 
-// fitsPlainly tells whether lit is a decimal or hexadecimal integer literal
-// without underscores whose value kind holds: the one kind of element a
-// table literal has by the hundred thousand. Checking such an element
-// records nothing and reports nothing, so it needs no constant. Anything
-// else (octal, binary, underscores, other kinds, values out of range) is
-// checked the ordinary way.
-bool fitsPlainly(const syntax::BasicLit* lit, BasicKind kind) {
-  if (lit->LitKind != Token::INT) return false;
-  std::uint64_t limit;
-  switch (kind) {
-    case BasicKind::Int8: limit = 0x7f; break;
-    case BasicKind::Int16: limit = 0x7fff; break;
-    case BasicKind::Int32: limit = 0x7fffffff; break;
-    case BasicKind::Int64: limit = 0x7fffffffffffffff; break;
-    case BasicKind::Uint8: limit = 0xff; break;
-    case BasicKind::Uint16: limit = 0xffff; break;
-    case BasicKind::Uint32: limit = 0xffffffff; break;
-    case BasicKind::Uint64: limit = ~std::uint64_t{0}; break;
-    default: return false;  // int, uint and uintptr have the target's size
-  }
+// plainValue reads lit when it is a decimal or hexadecimal integer literal
+// without underscores that fits 64 bits: the one kind of element (or key) a
+// table literal has by the hundred thousand. Such a literal, checked where
+// its value fits, records nothing and reports nothing, so it needs no
+// constant. Anything else (octal, binary, underscores, other kinds, larger
+// values) is checked the ordinary way.
+bool plainValue(const syntax::BasicLit* lit, std::uint64_t& value) {
+  if (lit == nullptr || lit->LitKind != Token::INT) return false;
   std::string_view text = lit->Value;
   unsigned base = 10;
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
@@ -316,7 +304,7 @@ bool fitsPlainly(const syntax::BasicLit* lit, BasicKind kind) {
     return false;  // octal, binary, or a leading zero
   }
   if (text.empty() || text.size() > 20) return false;
-  std::uint64_t value = 0;
+  value = 0;
   for (char c : text) {
     unsigned digit;
     if (c >= '0' && c <= '9') {
@@ -331,7 +319,26 @@ bool fitsPlainly(const syntax::BasicLit* lit, BasicKind kind) {
     if (value > (~std::uint64_t{0} - digit) / base) return false;
     value = value * base + digit;
   }
-  return value <= limit;
+  return true;
+}
+
+// fitsPlainly tells whether lit is a plain literal (plainValue) whose value
+// kind holds; int, uint and uintptr, whose size is the target's, never do.
+bool fitsPlainly(const syntax::BasicLit* lit, BasicKind kind) {
+  std::uint64_t limit;
+  switch (kind) {
+    case BasicKind::Int8: limit = 0x7f; break;
+    case BasicKind::Int16: limit = 0x7fff; break;
+    case BasicKind::Int32: limit = 0x7fffffff; break;
+    case BasicKind::Int64: limit = 0x7fffffffffffffff; break;
+    case BasicKind::Uint8: limit = 0xff; break;
+    case BasicKind::Uint16: limit = 0xffff; break;
+    case BasicKind::Uint32: limit = 0xffffffff; break;
+    case BasicKind::Uint64: limit = ~std::uint64_t{0}; break;
+    default: return false;
+  }
+  std::uint64_t value;
+  return plainValue(lit, value) && value <= limit;
 }
 
 }  // namespace
@@ -357,7 +364,17 @@ std::int64_t indexedElts(Checker& check, std::span<syntax::Expr*> elts, Type* ty
     syntax::Expr* eval = e;
     if (auto* kv = syntax::as<syntax::KeyValueExpr>(e)) {
       Type* t = nullptr;
-      std::int64_t i = check.index(kv->Key, length, &t);
+      std::int64_t i;
+      // A plain key below 2^31 (an int on every target) and in bounds is an
+      // index checked the ordinary way with nothing to report.
+      std::uint64_t plain;
+      if (plainValue(syntax::as<syntax::BasicLit>(kv->Key), plain) && plain < (std::uint64_t{1} << 31) &&
+          (length < 0 || static_cast<std::int64_t>(plain) < length)) {
+        i = static_cast<std::int64_t>(plain);
+        t = basicType(BasicKind::Int);
+      } else {
+        i = check.index(kv->Key, length, &t);
+      }
       if (isValid(t)) {
         if (i >= 0) {
           index = i;
