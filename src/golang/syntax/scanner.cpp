@@ -510,6 +510,32 @@ void Scanner::scanIdentifier(std::uint32_t start) {
 }
 
 void Scanner::scanNumber(std::uint32_t start) {
+  // Most literals are plain decimal or hexadecimal integers: those whose
+  // next byte can neither continue nor spoil them take one pass (the
+  // buffer ends in NUL, which stops every loop).
+  {
+    const char* p = src_ + off_;
+    bool hex = false;
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && isHex(static_cast<unsigned char>(p[2]))) {
+      hex = true;
+      p += 3;
+      while (isHex(static_cast<unsigned char>(*p))) ++p;
+    } else if (p[0] >= '1' && p[0] <= '9') {
+      ++p;
+      while (isDecimal(static_cast<unsigned char>(*p))) ++p;
+    } else {
+      p = nullptr;
+    }
+    if (p != nullptr) {
+      const int next = lower(static_cast<unsigned char>(*p));
+      if (*p != '.' && *p != '_' && next != 'i' && next != 'p' && (hex || next != 'e')) {
+        tok = Token::INT;
+        off_ = static_cast<std::uint32_t>(p - src_);
+        lit = std::string_view(src_ + start, off_ - start);
+        return;
+      }
+    }
+  }
   auto cur = [&]() -> int { return static_cast<unsigned char>(src_[off_]); };
   std::int64_t invalid = -1;
   auto digits = [&](int base, bool record) {

@@ -287,8 +287,9 @@ void Checker::compositeLit(Operand& x, syntax::CompositeLit* e, Type* hint) {
 
 namespace {
 
-// plainValue reads lit when it is a decimal or hexadecimal integer literal
-// without underscores that fits 64 bits: the one kind of element (or key) a
+// plainValue reads lit when it is a decimal integer literal of at most 19
+// digits or a hexadecimal one of at most 16, without underscores (values
+// that fit 64 bits with no check): the one kind of element (or key) a
 // table literal has by the hundred thousand. Such a literal, checked where
 // its value fits, records nothing and reports nothing, so it needs no
 // constant. Anything else (octal, binary, underscores, other kinds, larger
@@ -296,28 +297,27 @@ namespace {
 bool plainValue(const syntax::BasicLit* lit, std::uint64_t& value) {
   if (lit == nullptr || lit->LitKind != Token::INT) return false;
   std::string_view text = lit->Value;
-  unsigned base = 10;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    base = 16;
-    text.remove_prefix(2);
-  } else if (text.size() > 1 && text[0] == '0') {
-    return false;  // octal, binary, or a leading zero
-  }
-  if (text.empty() || text.size() > 20) return false;
   value = 0;
-  for (char c : text) {
-    unsigned digit;
-    if (c >= '0' && c <= '9') {
-      digit = static_cast<unsigned>(c - '0');
-    } else if (base == 16 && c >= 'a' && c <= 'f') {
-      digit = static_cast<unsigned>(c - 'a' + 10);
-    } else if (base == 16 && c >= 'A' && c <= 'F') {
-      digit = static_cast<unsigned>(c - 'A' + 10);
-    } else {
-      return false;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    text.remove_prefix(2);
+    if (text.size() > 16) return false;  // sixteen hex digits never overflow
+    for (char c : text) {
+      unsigned digit;
+      if (c >= '0' && c <= '9') {
+        digit = static_cast<unsigned>(c - '0');
+      } else if ((c | 0x20) >= 'a' && (c | 0x20) <= 'f') {
+        digit = static_cast<unsigned>((c | 0x20) - 'a' + 10);
+      } else {
+        return false;
+      }
+      value = value << 4 | digit;
     }
-    if (value > (~std::uint64_t{0} - digit) / base) return false;
-    value = value * base + digit;
+    return true;
+  }
+  if (text.empty() || text.size() > 19 || (text.size() > 1 && text[0] == '0')) return false;  // octal, binary
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<unsigned>(c - '0');  // nineteen digits never overflow
   }
   return true;
 }
