@@ -47,7 +47,7 @@ int fail(std::string_view message) {
 // only end the output, not replace it with an error line.
 bool printing = false;
 
-constexpr std::size_t outputChunk = 1 << 20;
+constexpr std::size_t outputChunk = 256 << 10;
 
 int run(int argc, char** argv) {
   if (argc != 2) return fail("expecting exactly one directory as argument.");

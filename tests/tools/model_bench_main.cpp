@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
         outputBytes += text.size();
         return true;
       },
-      1 << 20);
+      256 << 10);
   Usage done = usageOf(RUSAGE_SELF);
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   Usage children = usageOf(RUSAGE_CHILDREN);
