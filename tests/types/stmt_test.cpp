@@ -213,8 +213,10 @@ end:
   Occurrence outer = nth("outer", 0);
   ASSERT_TRUE(outer.isDef);
   EXPECT_EQ(outer.obj->kind, ObjectKind::Label);
-  ASSERT_NE(outer.obj->parent, nullptr);  // the body's label scope, as in go/types
-  EXPECT_EQ(outer.obj->parent->comment, "label");
+  // Declared in the body's label scope, as in go/types; once the package is
+  // checked that scope is freed, and a stand-in says the label is local.
+  ASSERT_NE(outer.obj->parent, nullptr);
+  EXPECT_NE(outer.obj->parent, pkg_->pkg->scope);
   EXPECT_EQ(nth("outer", 1).obj, outer.obj);
   EXPECT_EQ(nth("outer", 2).obj, outer.obj);
   // A forward goto is resolved when its label turns up.
@@ -289,10 +291,11 @@ func f[N Num, S ~[]byte](m map[string]bool, c <-chan rune, a [3]int8, pa *[2]uin
                             Case{"k8", "rune"}, Case{"k9", "string"}, Case{"v9", "float64"}, Case{"k10", "int"},
                             Case{"v10", "error"}, Case{"k11", "N"}, Case{"k12", "int"}, Case{"v12", "byte"}})
     EXPECT_EQ(typeOfDef(name), type) << name;
-  // Range variables live in the for statement's scope, not the function's.
+  // Range variables are local (their scopes are freed once the package is
+  // checked; a stand-in says so).
   Occurrence k1 = nth("k1", 0);
-  EXPECT_NE(k1.obj->parent, nullptr);
-  EXPECT_NE(k1.obj->parent->comment, "function");
+  ASSERT_NE(k1.obj->parent, nullptr);
+  EXPECT_NE(k1.obj->parent, pkg_->pkg->scope);
 }
 
 TEST_F(StmtTest, InferenceFindsTheToolchainsTypeArguments) {

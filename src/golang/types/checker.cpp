@@ -268,6 +268,7 @@ Scope* Checker::newScope(Scope* parent, Pos pos, Pos end, std::string_view comme
   Scope* s = checkBodies ? scratch_->make<Scope>(parent, pos, end, comment, isFunc)
                          : make<Scope>(parent, pos, end, comment, isFunc);
   s->scratch = checkBodies;
+  if (checkBodies) scratchScopes_.push_back(s);
   if (parent != nullptr && parent != universe()) parent->addChild(s);
   return s;
 }
@@ -279,8 +280,15 @@ Scope* Checker::newFileScope(Pos pos, Pos end, std::string_view name) {
 }
 
 void Checker::dropScratch() {
+  if (scratchScopes_.empty()) return;
+  Scope* standIn = make<Scope>(pkg->scope, NoPos, NoPos, "local (freed once checked)");
+  for (Scope* s : scratchScopes_) {
+    for (Object* obj : s->objects())
+      if (obj->parent == s) obj->parent = standIn;
+  }
   pkg->scope->forgetScratchChildren();
   for (Scope* file : fileScopes) file->forgetScratchChildren();
+  scratchScopes_ = {};
   scratch_ = std::make_unique<source::Arena>();
 }
 

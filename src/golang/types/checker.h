@@ -442,6 +442,11 @@ class Checker final : public Resolver {
   // their names: nothing reads them once the package is checked (the
   // analysis reads objects, not scopes), so they go then.
   std::unique_ptr<source::Arena> scratch_ = std::make_unique<source::Arena>();
+  std::vector<Scope*> scratchScopes_;  // the scopes made in scratch_
+  // dropScratch frees scratch_ once the package is checked. The objects
+  // declared in its scopes get a lasting stand-in as their parent, so that
+  // no object ever points at freed memory and a parent still says what it
+  // is asked: set, and not the package's scope.
   void dropScratch();
 
   std::unordered_map<Object*, DeclInfo*> objMap;  // package-level objects and methods

@@ -25,8 +25,8 @@ struct Scope {
   std::string_view comment;   // for debugging: "universe", "package p", "file", "function", ...
   bool isFunc;                // function scope (parameters, results, type parameters)
   // Made in a checker's scratch arena: a scope inside a package, freed once
-  // the package is checked (its objects stay, and still name it as their
-  // parent, only ever compared, never followed).
+  // the package is checked (its objects stay, and then name a lasting
+  // stand-in as their parent).
   bool scratch = false;
 
   // lookup returns the object named name in this scope only, or null.
