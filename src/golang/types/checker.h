@@ -277,9 +277,9 @@ class Checker final : public Resolver {
   // collectMethods attaches the methods collected for obj to its Named type.
   void collectMethods(TypeName* obj);
   void checkFieldUniqueness(Named* base);
-  // notePartialLookup reports a lookup in the scope of this partial package
-  // alone (pkg->partial) that found found.
-  void notePartialLookup(std::string_view name, const Object* found);
+  // lookupPackageScope looks name up in the package scope alone, reporting
+  // the lookup when the package is partial (pkg->partial).
+  Object* lookupPackageScope(std::string_view name);
   // collectObjectsFrom collects the objects of files[firstFile..].
   void collectObjectsFrom(std::size_t firstFile);
   void funcDecl(Func* obj, DeclInfo* decl);

@@ -345,10 +345,13 @@ syntax::Expr* Checker::unpackRecv(syntax::Expr* rtyp, bool unpackParams, bool* p
   return base;
 }
 
-void Checker::notePartialLookup(std::string_view name, const Object* found) {
+Object* Checker::lookupPackageScope(std::string_view name) {
+  Object* found = pkg->scope->lookup(name);
   // A name the package scope lacks but the universe has is the universe's
   // in the whole package too, unless a cgo file declares it.
-  pkg->partial->noteLookup(name, found != nullptr || universe()->lookup(name) != nullptr);
+  if (pkg->partial != nullptr)
+    pkg->partial->noteLookup(name, found != nullptr || universe()->lookup(name) != nullptr);
+  return found;
 }
 
 TypeName* Checker::resolveBaseTypeName(bool seenPtr, syntax::Ident* name, bool* ptr) {
@@ -357,9 +360,7 @@ TypeName* Checker::resolveBaseTypeName(bool seenPtr, syntax::Ident* name, bool* 
   *ptr = seenPtr;
   std::unordered_set<TypeName*> seen;
   while (name != nullptr) {
-    Object* found = pkg->scope->lookup(name->Name);
-    if (pkg->partial != nullptr) notePartialLookup(name->Name, found);
-    auto* tname = as<TypeName>(found);
+    auto* tname = as<TypeName>(lookupPackageScope(name->Name));
     if (tname == nullptr || !seen.insert(tname).second) break;
     auto it = objMap.find(tname);
     if (it == objMap.end() || it->second->tdecl == nullptr) break;
@@ -401,9 +402,7 @@ void Checker::directCycles() {
       path.push_back(tname);
       auto* rhs = syntax::as<syntax::Ident>(objMap[tname]->tdecl->Type);
       if (rhs == nullptr) break;
-      Object* found = pkg->scope->lookup(rhs->Name);
-      if (pkg->partial != nullptr) notePartialLookup(rhs->Name, found);
-      auto* next = as<TypeName>(found);
+      auto* next = as<TypeName>(lookupPackageScope(rhs->Name));
       if (next == nullptr || objMap.find(next) == objMap.end()) break;
       tname = next;
     }

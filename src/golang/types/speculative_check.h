@@ -111,7 +111,7 @@ class SpeculativeCheck final : public load::PackageSource {
   bool took_ = false;
   bool finished_ = false;  // checkAll returned
   bool listingSeen_ = false;
-  mutable std::optional<bool> listingAcyclic_;  // the listing has no import cycle (worked out once)  // the worker has confirmed the guess against the listing
+  mutable std::optional<bool> listingAcyclic_;  // the listing has no import cycle (worked out once)
 
   std::mutex mutex_;
   std::condition_variable delivered_;

@@ -119,27 +119,24 @@ void nodeVisitor::addValueElement(syn::Ident* id) {
   if (id->Name == "_") return;
   types::Object* obj = definitionOf(lpkg, id);
   if (obj == nullptr) return;
+  BasicProgrammingElement* element;
   if (obj->kind == types::ObjectKind::Const) {
-    Constant* c = modelArena().make<Constant>();
-    c->LineNumber = lineOf(lpkg, id->NamePos);
-    c->Id = getNextId();
-    c->Name = std::string(obj->name);
-    c->Dependencies.assignEmpty();
-    c->Children.assignEmpty();
-    currentParent->AddChild(c);
-    registerElement(obj, c);
+    element = modelArena().make<Constant>();
   } else if (auto* var = types::as<types::Var>(obj);
              var != nullptr && var->varKind == types::VarKind::PackageVar) {
     Variable* v = modelArena().make<Variable>();
-    v->LineNumber = lineOf(lpkg, id->NamePos);
-    v->Id = getNextId();
-    v->Name = std::string(obj->name);
     v->Type = types::typeString(var->type());
-    v->Dependencies.assignEmpty();
-    v->Children.assignEmpty();
-    currentParent->AddChild(v);
-    registerElement(obj, v);
+    element = v;
+  } else {
+    return;
   }
+  element->LineNumber = lineOf(lpkg, id->NamePos);
+  element->Id = getNextId();
+  element->Name = std::string(obj->name);
+  element->Dependencies.assignEmpty();
+  element->Children.assignEmpty();
+  currentParent->AddChild(element);
+  registerElement(obj, element);
 }
 
 syn::Visitor* nodeVisitor::Visit(syn::Node* node) {

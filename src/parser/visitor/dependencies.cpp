@@ -259,9 +259,4 @@ void measureNewBodies() {
   }
 }
 
-void addDependenciesAndBodyMetrics(SourceFile* file, Module* module) {
-  addFileDependencies(file, module);
-  measureNewBodies();
-}
-
 }  // namespace parser

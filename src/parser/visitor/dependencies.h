@@ -34,14 +34,10 @@ class dependencyVisitor : public golang::syntax::Visitor {
 // handleLhs records at most one WRITE for an expression in target position.
 void handleLhs(dependencyVisitor* v, golang::syntax::Expr* expr);
 
-// addDependenciesAndBodyMetrics runs the dependency pass over one file, then
-// makes sure every function with a body has its metrics.
-void addDependenciesAndBodyMetrics(SourceFile* file, Module* module);
-
-// Its two halves, for a driver that measures bodies elsewhere: the
-// dependency pass over one file, and the metrics of every function in
-// functionsWithBody from functionsMeasured on.
+// addFileDependencies runs the dependency pass over one file.
 void addFileDependencies(SourceFile* file, Module* module);
+// measureNewBodies computes the metrics of every function in
+// functionsWithBody from functionsMeasured on.
 void measureNewBodies();
 
 }  // namespace parser
