@@ -189,6 +189,32 @@ TEST_F(SpeculativeCheckTest, ACgoDependencyIsCheckedFromItsOtherFiles) {
   EXPECT_EQ(methods, (std::vector<std::string>{"Pure", "Native"}));
 }
 
+// A root with cgo files waits for the listing, which names cgo's output; its
+// other files, parsed while the listing ran, are still the ones checked:
+// only the cgo file itself goes unused.
+TEST_F(SpeculativeCheckTest, ACgoRootTakesItsOtherFilesParsedAhead) {
+  if (!ParseAheadAvailable()) GTEST_SKIP() << "a single core: nothing is checked while listing";
+  load::BuildContext context = load::buildContext(root_.string());
+  if (std::find(context.tags.begin(), context.tags.end(), "cgo") == context.tags.end())
+    GTEST_SKIP() << "cgo is disabled here";
+  fs::remove_all(root_);
+  write("go.mod", "module example.com/m\n\ngo 1.22\n");
+  write("n/pure.go", "package n\n\nfunc Pure() int { return 1 }\n");
+  write("n/native.go", "package n\n\n// int one(void) { return 1; }\nimport \"C\"\n\n"
+                       "func Native() int { return int(C.one()) }\n");
+  write("u/u.go", "package u\n\nimport \"example.com/m/n\"\n\nvar U = n.Pure() + n.Native()\n");
+  ASSERT_TRUE(listAndCheck([](load::PackageGraph&) {}));
+  ASSERT_TRUE(check_->matches(*listing_));
+  std::unique_ptr<Program> program = check_->takeProgram();
+  ProgramStats stats = program->stats();
+  EXPECT_EQ(stats.filesParsedAhead, 2u);    // n/pure.go and u/u.go
+  EXPECT_EQ(stats.filesGuessedUnused, 1u);  // n/native.go: the listing names cgo's output instead
+  Package* n = program->importPackage("example.com/m/n", nullptr);
+  ASSERT_NE(n, nullptr);
+  EXPECT_NE(n->scope->lookup("Pure"), nullptr);
+  EXPECT_NE(n->scope->lookup("Native"), nullptr);
+}
+
 // A source that answers from the listing but has one root wait: checkAll
 // puts it off with every root that reaches it, through roots or through a
 // dependency, and checks the others first.

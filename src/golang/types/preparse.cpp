@@ -66,8 +66,8 @@ void preparseRoots(Program::State& st, const std::vector<load::ListedPackage*>& 
       }
     }
   }
-  st.stats.filesGuessedUnused += st.parsedAhead.size();
-  st.parsedAhead.clear();  // guessed files the listing does not name stay unused
+  // Files of roots not in this batch (those checked after the listing, such
+  // as cgo roots) stay for parsePackage; the rest are counted unused at the end.
   if (jobs.empty()) return;
   std::vector<std::size_t> toRead;
   for (std::size_t i = 0; i < jobs.size(); ++i) {

@@ -141,6 +141,16 @@ void parsePackage(Program::State& st, Package* pkg, bool withBodies) {
           ++st.stats.dependencyFilesParsedAhead;
           continue;
         }
+      } else if (auto ahead = st.parsedAhead.find(path); ahead != st.parsedAhead.end()) {
+        // A root checked after the first batch (one that waited for the listing).
+        files.push_back(ahead->second.file);
+        checked->files.push_back(ahead->second.file);
+        checked->fileNames.push_back(path);
+        checked->syntaxErrors.insert(checked->syntaxErrors.end(), ahead->second.errors.begin(),
+                                     ahead->second.errors.end());
+        st.parsedAhead.erase(ahead);
+        ++st.stats.filesParsedAhead;
+        continue;
       }
       syntax::File* file = readAndParse(st, path, mode, checked != nullptr ? &checked->syntaxErrors : nullptr);
       if (file == nullptr) continue;  // unreadable files are left out
@@ -249,6 +259,7 @@ void Program::completePartial(const load::ListedPackage& record, std::size_t kno
 ProgramStats Program::stats() const {
   ProgramStats result = stats_;
   result.dependencyFilesAheadUnused = state_->dependenciesAhead.size();
+  result.filesGuessedUnused = state_->parsedAhead.size();
   return result;
 }
 

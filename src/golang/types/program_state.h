@@ -55,7 +55,8 @@ struct Program::State {
     std::vector<syntax::SyntaxError> errors; // in file order
   };
   std::unordered_map<const load::ListedPackage*, ParsedFiles> preparsed;
-  // Files parsed while the listing ran, by full name, until checkAll takes them.
+  // Module files parsed while the listing ran, by full name, until their
+  // package is loaded (those the listing does not name stay unused).
   std::unordered_map<std::string, ParseAhead::ParsedFile> parsedAhead;
   // Dependencies' files parsed (without bodies) while the listing ran, by
   // full name, until their package is loaded.
