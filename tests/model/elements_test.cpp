@@ -60,7 +60,8 @@ TEST(AddDependency, KeepsEachTripleOnceInFirstOrder) {
 }
 
 // Long lists take the indexed path; the result must equal a plain scan's,
-// also when entries were appended to Dependencies directly in between.
+// also when entries were appended to Dependencies directly in between, and
+// when the list was compacted (its index dropped) and then grew again.
 TEST(AddDependency, LongListsMatchAPlainScan) {
   golang::source::Arena arena;
   std::vector<ProgrammingElement*> targets;
@@ -78,6 +79,7 @@ TEST(AddDependency, LongListsMatchAPlainScan) {
 
   std::mt19937 random(12345);
   for (int step = 0; step < 3000; ++step) {
+    if (step % 700 == 350) element->CompactDependencies();
     Triple t{targets[random() % targets.size()], static_cast<std::int64_t>(random() % 40),
              types[random() % 5]};
     if (step % 500 == 499) {

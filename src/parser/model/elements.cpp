@@ -87,6 +87,11 @@ struct BasicProgrammingElement::DependencyIndex {
 BasicProgrammingElement::BasicProgrammingElement(ElementKind k) : ProgrammingElement(k) {}
 BasicProgrammingElement::~BasicProgrammingElement() = default;
 
+void BasicProgrammingElement::CompactDependencies() {
+  dependencyIndex_.reset();
+  Dependencies.shrinkToFit();
+}
+
 void BasicProgrammingElement::AddDependency(ProgrammingElement* to, std::int64_t lineNumber,
                                             std::string_view dependencyType) {
   if (dependencyIndex_ == nullptr && Dependencies.size() < dependencyScanLimit) {

@@ -126,6 +126,9 @@ class BasicProgrammingElement : public ProgrammingElement, public ChildrenList {
   void AddDependency(ProgrammingElement* to, std::int64_t lineNumber,
                      std::string_view dependencyType) final;
   const List<Dependency>& GetDependencies() const final { return Dependencies; }
+  // CompactDependencies gives back the room the list and its duplicate index
+  // took while dependencies were added; adding more afterwards still works.
+  void CompactDependencies();
   std::int64_t GetId() const final { return Id; }
   std::int64_t GetLineNumber() const final { return LineNumber; }
   std::string_view GetName() const final { return Name; }

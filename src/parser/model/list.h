@@ -47,6 +47,8 @@ class List {
     assigned_ = true;
   }
   void reserve(std::size_t n) { items_.reserve(n); }
+  // shrinkToFit gives back the room growth left beyond the entries.
+  void shrinkToFit() { items_.shrink_to_fit(); }
 
   std::size_t size() const { return items_.size(); }
   bool empty() const { return items_.empty(); }

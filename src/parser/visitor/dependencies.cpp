@@ -238,6 +238,18 @@ syn::Visitor* dependencyVisitor::Visit(syn::Node* node) {
   }
 }
 
+namespace {
+
+void compactDependencies(const List<ProgrammingElement*>& elements) {
+  for (ProgrammingElement* element : elements) {
+    // Every element kind is a BasicProgrammingElement.
+    static_cast<BasicProgrammingElement*>(element)->CompactDependencies();
+    compactDependencies(element->GetChildren());
+  }
+}
+
+}  // namespace
+
 void addFileDependencies(SourceFile* file, Module* module) {
   if (file->Root == nullptr || file->Package == nullptr) return;
   std::deque<dependencyVisitor> made;
@@ -247,6 +259,8 @@ void addFileDependencies(SourceFile* file, Module* module) {
   root.fileSet = file->Package->Fset;
   root.made = &made;
   golang::syntax::Walk(&root, file->Root);
+  // The file's elements are complete: their lists need no room to grow.
+  compactDependencies(file->Children);
 }
 
 void measureNewBodies() {
