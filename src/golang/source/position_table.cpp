@@ -21,11 +21,11 @@ void FileBuffer::buildLines() const {
     if (p == end) break;
     lineStarts_.push_back(static_cast<std::uint32_t>(p - data));
   }
+  lineStarts_.shrink_to_fit();  // the table lasts the run; the guess above may be far off
 }
 
 void FileBuffer::dropContent() {
   buildLines();
-  lineStarts_.shrink_to_fit();
   std::string().swap(content_);
 }
 

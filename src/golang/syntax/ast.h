@@ -15,6 +15,10 @@
 // into the file buffer (or into the arena for raw strings whose carriage
 // returns were removed); trees parsed without bodies copy them into the
 // arena instead, so that their files' bytes, mostly bodies, can be freed.
+// A node declares its small fields first (tokens and flags, then
+// positions), so that they share the word the kind tag starts: that takes
+// 8 bytes off a third of the node kinds. The order of children is the
+// walk's (walk_children.h), never the order of declaration.
 //
 // Owns: nothing; the Arena owns the nodes, the PositionTable the source bytes.
 // Calls: golang_source only.
@@ -142,9 +146,9 @@ struct Ellipsis : Expr {
 
 struct BasicLit : Expr {
   GOMODEL_NODE(BasicLit, Expr)
+  Token LitKind = Token::ILLEGAL;  // INT, FLOAT, IMAG, CHAR or STRING
   Pos ValuePos = NoPos;
   Pos ValueEnd = NoPos;            // position immediately after the literal
-  Token LitKind = Token::ILLEGAL;  // INT, FLOAT, IMAG, CHAR or STRING
   std::string_view Value;          // literal text as written (raw strings without \r)
 };
 
@@ -156,18 +160,18 @@ struct FuncLit : Expr {
 
 struct CompositeLit : Expr {
   GOMODEL_NODE(CompositeLit, Expr)
-  Expr* Type = nullptr;  // or null
-  Pos Lbrace = NoPos;
-  NodeList<Expr> Elts;
-  Pos Rbrace = NoPos;
   bool Incomplete = false;
+  Pos Lbrace = NoPos;
+  Pos Rbrace = NoPos;
+  Expr* Type = nullptr;  // or null
+  NodeList<Expr> Elts;
 };
 
 struct ParenExpr : Expr {
   GOMODEL_NODE(ParenExpr, Expr)
   Pos Lparen = NoPos;
-  Expr* X = nullptr;
   Pos Rparen = NoPos;
+  Expr* X = nullptr;
 };
 
 struct SelectorExpr : Expr {
@@ -178,46 +182,46 @@ struct SelectorExpr : Expr {
 
 struct IndexExpr : Expr {
   GOMODEL_NODE(IndexExpr, Expr)
-  Expr* X = nullptr;
   Pos Lbrack = NoPos;
-  Expr* Index = nullptr;
   Pos Rbrack = NoPos;
+  Expr* X = nullptr;
+  Expr* Index = nullptr;
 };
 
 struct IndexListExpr : Expr {
   GOMODEL_NODE(IndexListExpr, Expr)
-  Expr* X = nullptr;
   Pos Lbrack = NoPos;
-  NodeList<Expr> Indices;
   Pos Rbrack = NoPos;
+  Expr* X = nullptr;
+  NodeList<Expr> Indices;
 };
 
 struct SliceExpr : Expr {
   GOMODEL_NODE(SliceExpr, Expr)
-  Expr* X = nullptr;
+  bool Slice3 = false;
   Pos Lbrack = NoPos;
+  Pos Rbrack = NoPos;
+  Expr* X = nullptr;
   Expr* Low = nullptr;
   Expr* High = nullptr;
   Expr* Max = nullptr;
-  bool Slice3 = false;
-  Pos Rbrack = NoPos;
 };
 
 struct TypeAssertExpr : Expr {
   GOMODEL_NODE(TypeAssertExpr, Expr)
-  Expr* X = nullptr;
   Pos Lparen = NoPos;
-  Expr* Type = nullptr;  // null means a type switch guard X.(type)
   Pos Rparen = NoPos;
+  Expr* X = nullptr;
+  Expr* Type = nullptr;  // null means a type switch guard X.(type)
 };
 
 struct CallExpr : Expr {
   GOMODEL_NODE(CallExpr, Expr)
-  Expr* Fun = nullptr;
   Pos Lparen = NoPos;
-  NodeList<Expr> Args;
   Pos EllipsisPos = NoPos;  // position of "..." (NoPos if there is none)
   Pos Rparen = NoPos;
+  Expr* Fun = nullptr;
+  NodeList<Expr> Args;
 };
 
 struct StarExpr : Expr {
@@ -228,23 +232,23 @@ struct StarExpr : Expr {
 
 struct UnaryExpr : Expr {
   GOMODEL_NODE(UnaryExpr, Expr)
-  Pos OpPos = NoPos;
   Token Op = Token::ILLEGAL;
+  Pos OpPos = NoPos;
   Expr* X = nullptr;
 };
 
 struct BinaryExpr : Expr {
   GOMODEL_NODE(BinaryExpr, Expr)
-  Expr* X = nullptr;
-  Pos OpPos = NoPos;
   Token Op = Token::ILLEGAL;
+  Pos OpPos = NoPos;
+  Expr* X = nullptr;
   Expr* Y = nullptr;
 };
 
 struct KeyValueExpr : Expr {
   GOMODEL_NODE(KeyValueExpr, Expr)
-  Expr* Key = nullptr;
   Pos Colon = NoPos;
+  Expr* Key = nullptr;
   Expr* Value = nullptr;
 };
 
@@ -259,9 +263,9 @@ struct ArrayType : Expr {
 
 struct StructType : Expr {
   GOMODEL_NODE(StructType, Expr)
+  bool Incomplete = false;
   Pos Struct = NoPos;
   FieldList* Fields = nullptr;
-  bool Incomplete = false;
 };
 
 struct FuncType : Expr {
@@ -274,9 +278,9 @@ struct FuncType : Expr {
 
 struct InterfaceType : Expr {
   GOMODEL_NODE(InterfaceType, Expr)
+  bool Incomplete = false;
   Pos Interface = NoPos;
   FieldList* Methods = nullptr;
-  bool Incomplete = false;
 };
 
 struct MapType : Expr {
@@ -308,14 +312,14 @@ struct DeclStmt : Stmt {
 
 struct EmptyStmt : Stmt {
   GOMODEL_NODE(EmptyStmt, Stmt)
-  Pos Semicolon = NoPos;
   bool Implicit = false;
+  Pos Semicolon = NoPos;
 };
 
 struct LabeledStmt : Stmt {
   GOMODEL_NODE(LabeledStmt, Stmt)
-  Ident* Label = nullptr;
   Pos Colon = NoPos;
+  Ident* Label = nullptr;
   Stmt* S = nullptr;  // go/ast: Stmt
 };
 
@@ -326,23 +330,23 @@ struct ExprStmt : Stmt {
 
 struct SendStmt : Stmt {
   GOMODEL_NODE(SendStmt, Stmt)
-  Expr* Chan = nullptr;
   Pos Arrow = NoPos;
+  Expr* Chan = nullptr;
   Expr* Value = nullptr;
 };
 
 struct IncDecStmt : Stmt {
   GOMODEL_NODE(IncDecStmt, Stmt)
-  Expr* X = nullptr;
-  Pos TokPos = NoPos;
   Token Tok = Token::ILLEGAL;  // INC or DEC
+  Pos TokPos = NoPos;
+  Expr* X = nullptr;
 };
 
 struct AssignStmt : Stmt {
   GOMODEL_NODE(AssignStmt, Stmt)
-  NodeList<Expr> Lhs;
-  Pos TokPos = NoPos;
   Token Tok = Token::ILLEGAL;  // assignment token or DEFINE
+  Pos TokPos = NoPos;
+  NodeList<Expr> Lhs;
   NodeList<Expr> Rhs;
 };
 
@@ -366,16 +370,16 @@ struct ReturnStmt : Stmt {
 
 struct BranchStmt : Stmt {
   GOMODEL_NODE(BranchStmt, Stmt)
-  Pos TokPos = NoPos;
   Token Tok = Token::ILLEGAL;  // BREAK, CONTINUE, GOTO or FALLTHROUGH
+  Pos TokPos = NoPos;
   Ident* Label = nullptr;
 };
 
 struct BlockStmt : Stmt {
   GOMODEL_NODE(BlockStmt, Stmt)
   Pos Lbrace = NoPos;
-  NodeList<Stmt> List;
   Pos Rbrace = NoPos;  // NoPos when missing after a syntax error
+  NodeList<Stmt> List;
 };
 
 struct IfStmt : Stmt {
@@ -389,10 +393,10 @@ struct IfStmt : Stmt {
 
 struct CaseClause : Stmt {
   GOMODEL_NODE(CaseClause, Stmt)
-  Pos Case = NoPos;
-  NodeList<Expr> List;  // empty means default
   bool IsDefault = false;  // go/ast tells default by a nil List; we keep a flag too
+  Pos Case = NoPos;
   Pos Colon = NoPos;
+  NodeList<Expr> List;  // empty means default
   NodeList<Stmt> Body;
 };
 
@@ -415,8 +419,8 @@ struct TypeSwitchStmt : Stmt {
 struct CommClause : Stmt {
   GOMODEL_NODE(CommClause, Stmt)
   Pos Case = NoPos;
-  Stmt* Comm = nullptr;  // send or receive; null means default
   Pos Colon = NoPos;
+  Stmt* Comm = nullptr;  // send or receive; null means default
   NodeList<Stmt> Body;
 };
 
@@ -437,12 +441,12 @@ struct ForStmt : Stmt {
 
 struct RangeStmt : Stmt {
   GOMODEL_NODE(RangeStmt, Stmt)
+  Token Tok = Token::ILLEGAL;  // ILLEGAL if Key is null, ASSIGN or DEFINE
   Pos For = NoPos;
+  Pos TokPos = NoPos;
+  Pos Range = NoPos;
   Expr* Key = nullptr;
   Expr* Value = nullptr;
-  Pos TokPos = NoPos;
-  Token Tok = Token::ILLEGAL;  // ILLEGAL if Key is null, ASSIGN or DEFINE
-  Pos Range = NoPos;
   Expr* X = nullptr;
   BlockStmt* Body = nullptr;
 };
@@ -451,9 +455,9 @@ struct RangeStmt : Stmt {
 
 struct ImportSpec : Spec {
   GOMODEL_NODE(ImportSpec, Spec)
+  Pos EndPos = NoPos;
   Ident* Name = nullptr;  // local name (including "."); or null
   BasicLit* Path = nullptr;
-  Pos EndPos = NoPos;
 };
 
 struct ValueSpec : Spec {
@@ -465,9 +469,9 @@ struct ValueSpec : Spec {
 
 struct TypeSpec : Spec {
   GOMODEL_NODE(TypeSpec, Spec)
+  Pos Assign = NoPos;               // position of '=' of an alias, if any
   Ident* Name = nullptr;
   FieldList* TypeParams = nullptr;  // or null
-  Pos Assign = NoPos;               // position of '=' of an alias, if any
   Expr* Type = nullptr;
 };
 
@@ -478,11 +482,11 @@ struct BadDecl : Decl {
 
 struct GenDecl : Decl {
   GOMODEL_NODE(GenDecl, Decl)
-  Pos TokPos = NoPos;
   Token Tok = Token::ILLEGAL;  // IMPORT, CONST, TYPE or VAR
+  Pos TokPos = NoPos;
   Pos Lparen = NoPos;
-  NodeList<Spec> Specs;
   Pos Rparen = NoPos;
+  NodeList<Spec> Specs;
 };
 
 struct FuncDecl : Decl {

@@ -36,7 +36,13 @@ void Checker::checkFiles() {
   // its queue at its largest for the rest of the run.
   delayed = decltype(delayed)();
   objPath = decltype(objPath)();
-  if (checkBodies) dropScratch();
+  if (checkBodies) {
+    // Every package-level object is checked now (resolveObject returns at
+    // once for each), so their declaration infos go with the scratch.
+    objMap = decltype(objMap)();
+    objList = decltype(objList)();
+    dropScratch();
+  }
 }
 
 void Checker::report(Pos pos, std::string message, bool soft) {
@@ -280,15 +286,16 @@ Scope* Checker::newFileScope(Pos pos, Pos end, std::string_view name) {
 }
 
 void Checker::dropScratch() {
-  if (scratchScopes_.empty()) return;
-  Scope* standIn = make<Scope>(pkg->scope, NoPos, NoPos, "local (freed once checked)");
-  for (Scope* s : scratchScopes_) {
-    for (Object* obj : s->objects())
-      if (obj->parent == s) obj->parent = standIn;
+  if (!scratchScopes_.empty()) {
+    Scope* standIn = make<Scope>(pkg->scope, NoPos, NoPos, "local (freed once checked)");
+    for (Scope* s : scratchScopes_) {
+      for (Object* obj : s->objects())
+        if (obj->parent == s) obj->parent = standIn;
+    }
+    pkg->scope->forgetScratchChildren();
+    for (Scope* file : fileScopes) file->forgetScratchChildren();
+    scratchScopes_ = {};
   }
-  pkg->scope->forgetScratchChildren();
-  for (Scope* file : fileScopes) file->forgetScratchChildren();
-  scratchScopes_ = {};
   scratch_ = std::make_unique<source::Arena>();
 }
 

@@ -438,9 +438,9 @@ class Checker final : public Resolver {
 
   std::vector<syntax::File*> files;
   std::vector<Scope*> fileScopes;  // parallel to files
-  // The scopes of bodies, blocks, signatures and type parameter lists, and
-  // their names: nothing reads them once the package is checked (the
-  // analysis reads objects, not scopes), so they go then.
+  // The scopes of bodies, blocks, signatures and type parameter lists, their
+  // names, and the declaration infos: nothing reads them once the package is
+  // checked (the analysis reads objects, not scopes), so they go then.
   std::unique_ptr<source::Arena> scratch_ = std::make_unique<source::Arena>();
   std::vector<Scope*> scratchScopes_;  // the scopes made in scratch_
   // dropScratch frees scratch_ once the package is checked. The objects
@@ -449,7 +449,12 @@ class Checker final : public Resolver {
   // is asked: set, and not the package's scope.
   void dropScratch();
 
-  std::unordered_map<Object*, DeclInfo*> objMap;  // package-level objects and methods
+  // declArena holds the declaration infos: a module package's are scratch,
+  // since every object they describe is checked by the end of checkFiles; a
+  // dependency's last, since its objects are checked when first asked for.
+  source::Arena& declArena() { return checkBodies ? *scratch_ : state.arena; }
+  DeclInfo* newDeclInfo() { return declArena().make<DeclInfo>(); }
+  std::unordered_map<Object*, DeclInfo*> objMap;  // package-level objects and methods; emptied once checked
   std::vector<Object*> objList;                   // objMap keys in source order
   std::vector<PkgName*> imports;                  // every import of every file
   // dotImports maps (file scope, object) to the PkgName of the dot import that brought it in.

@@ -147,7 +147,7 @@ void Checker::collectObjectsFrom(std::size_t firstFile) {
           }
           recordDef(fd->Name, obj);
         }
-        DeclInfo* d = make<DeclInfo>();
+        DeclInfo* d = newDeclInfo();
         d->file = fileScope;
         d->fdecl = fd;
         objMap[obj] = d;
@@ -227,7 +227,7 @@ void Checker::collectObjectsFrom(std::size_t firstFile) {
               for (std::size_t i = 0; i < s->Names.size(); ++i) {
                 syntax::Ident* name = s->Names[i];
                 Const* obj = newConst(name->NamePos, name->Name, nullptr, iotaValue(static_cast<std::int64_t>(iota)));
-                DeclInfo* d = make<DeclInfo>();
+                DeclInfo* d = newDeclInfo();
                 d->file = fileScope;
                 d->vtype = last->Type;
                 d->init = i < last->Values.size() ? last->Values[i] : nullptr;
@@ -237,10 +237,10 @@ void Checker::collectObjectsFrom(std::size_t firstFile) {
               }
             } else if (gd->Tok == syntax::Token::VAR) {
               arityMatch(s, nullptr);
-              std::span<Var*> lhs = state.arena.array<Var*>(s->Names.size());
+              std::span<Var*> lhs = declArena().array<Var*>(s->Names.size());
               DeclInfo* shared = nullptr;
               if (s->Values.size() == 1) {
-                shared = make<DeclInfo>();
+                shared = newDeclInfo();
                 shared->file = fileScope;
                 shared->lhs = lhs;
                 shared->vtype = s->Type;
@@ -252,7 +252,7 @@ void Checker::collectObjectsFrom(std::size_t firstFile) {
                 lhs[i] = obj;
                 DeclInfo* d = shared;
                 if (d == nullptr) {
-                  d = make<DeclInfo>();
+                  d = newDeclInfo();
                   d->file = fileScope;
                   d->vtype = s->Type;
                   d->init = i < s->Values.size() ? s->Values[i] : nullptr;
@@ -265,7 +265,7 @@ void Checker::collectObjectsFrom(std::size_t firstFile) {
           case syntax::NodeKind::TypeSpec: {
             auto* s = syntax::cast<syntax::TypeSpec>(spec);
             TypeName* obj = newTypeName(s->Name->NamePos, s->Name->Name, nullptr);
-            DeclInfo* d = make<DeclInfo>();
+            DeclInfo* d = newDeclInfo();
             d->file = fileScope;
             d->tdecl = s;
             declarePkgObj(s->Name, obj, d);
