@@ -68,7 +68,7 @@ TEST(ParserModesTest, ImportsOnlyStopsAfterImports) {
   ASSERT_EQ(p->file->Decls.size(), 1u);
   ASSERT_EQ(p->file->Imports.size(), 1u);
   EXPECT_EQ(p->file->Imports[0]->Path->Value, "\"fmt\"");
-  EXPECT_EQ(p->file->Name->Name, "p");
+  EXPECT_EQ(p->file->Name->Name(), "p");
 }
 
 std::string repeat(std::string_view s, int n) {
@@ -76,6 +76,31 @@ std::string repeat(std::string_view s, int n) {
   out.reserve(s.size() * static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) out += s;
   return out;
+}
+
+// An identifier keeps its name whatever its length: names of 65535 bytes
+// and more take another form than shorter ones, in both modes, also once
+// the file's bytes are gone.
+TEST(ParserModesTest, LongIdentifiersKeepTheirNames) {
+  for (std::size_t size : {65534u, 65535u, 65536u, 200000u}) {
+    const std::string name = "x" + std::string(size - 1, 'y');
+    const std::string source = "package p\nvar " + name + " = 1\nfunc f() { " + name + "++ }\n";
+    for (ParseMode mode : {ParseMode::Full, ParseMode::SkipBodies}) {
+      auto p = parse(source, mode);
+      EXPECT_TRUE(p->errors.empty()) << size;
+      auto* decl = as<GenDecl>(p->file->Decls[0]);
+      ASSERT_NE(decl, nullptr);
+      Ident* var = as<ValueSpec>(decl->Specs[0])->Names[0];
+      if (mode == ParseMode::SkipBodies) p->buffer->dropContent();
+      EXPECT_EQ(var->Name(), name) << size;
+      EXPECT_EQ(nodeEnd(var) - nodePos(var), size);
+      if (mode == ParseMode::Full) {
+        auto* inc = as<IncDecStmt>(as<FuncDecl>(p->file->Decls[1])->Body->List[0]);
+        ASSERT_NE(inc, nullptr);
+        EXPECT_EQ(as<Ident>(inc->X)->Name(), name) << size;
+      }
+    }
+  }
 }
 
 TEST(ParserModesTest, DeepNestingIsReportedNotOverflowed) {

@@ -23,7 +23,7 @@ std::string shape(Node* node) {
   std::string out(nodeKindName(node->kind));
   switch (node->kind) {
     case NodeKind::Ident:
-      out += "(" + std::string(cast<Ident>(node)->Name) + ")";
+      out += "(" + std::string(cast<Ident>(node)->Name()) + ")";
       break;
     case NodeKind::BasicLit:
       out += "(" + std::string(cast<BasicLit>(node)->Value) + ")";

@@ -93,7 +93,7 @@ void DumpVisitor::appendSlotsAndData(Node* node) {
     }
     case NodeKind::Ident:
       out_ += ' ';
-      appendEscaped(cast<Ident>(node)->Name, out_);
+      appendEscaped(cast<Ident>(node)->Name(), out_);
       break;
     case NodeKind::BasicLit: {
       auto* n = cast<BasicLit>(node);

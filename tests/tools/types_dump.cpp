@@ -315,7 +315,7 @@ class Dumper {
       for (const syntax::Ident* id : collect.idents) {
         source::Position at = positions_.position(id->NamePos);
         std::string prefix = std::to_string(at.line) + ":" + std::to_string(at.column) + " ";
-        prefix += id->Name;
+        prefix += id->Name();
         Object* def = cp.info.defOf(id);
         Object* use = cp.info.useOf(id);
         if (def == nullptr && use == nullptr) out += prefix + " none\n";

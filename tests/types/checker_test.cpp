@@ -63,13 +63,13 @@ class CheckerTest : public ::testing::Test {
     Object* found = nullptr;
     Pos best = 0;
     for (auto [id, obj] : test_support::defsInOrder(*p))
-      if (id->Name == name && (found == nullptr || id->NamePos < best)) found = obj, best = id->NamePos;
+      if (id->Name() == name && (found == nullptr || id->NamePos < best)) found = obj, best = id->NamePos;
     return found;
   }
   static std::vector<Object*> usesOf(const CheckedPackage* p, std::string_view name) {
     std::vector<Object*> out;
     for (auto [id, obj] : test_support::usesInOrder(*p))
-      if (id->Name == name) out.push_back(obj);
+      if (id->Name() == name) out.push_back(obj);
     return out;
   }
   static std::string typeOf(Object* obj) { return obj == nullptr ? "<no object>" : typeString(obj->type()); }
@@ -206,7 +206,7 @@ func (b Box[E]) Get() E { return b.v }
 
   Object* configField = nullptr;
   for (auto [id, obj] : test_support::defsInOrder(*p))
-    if (id->Name == "Config" && obj->kind == ObjectKind::Var) configField = obj;
+    if (id->Name() == "Config" && obj->kind == ObjectKind::Var) configField = obj;
   ASSERT_NE(configField, nullptr);
   EXPECT_EQ(typeOf(configField), "*example.com/m.Config");
 
@@ -325,7 +325,7 @@ TEST_F(CheckerTest, ParsingThreadsChangeNoPositionNorAnswer) {
       for (const TypeError& e : p->typeErrors) lines.push_back(std::to_string(e.pos) + " type: " + e.message);
       std::vector<std::string> defs;
       for (auto [id, obj] : test_support::defsInOrder(*p))
-        defs.push_back(std::to_string(id->NamePos) + " " + std::string(id->Name) + " " + typeOf(obj));
+        defs.push_back(std::to_string(id->NamePos) + " " + std::string(id->Name()) + " " + typeOf(obj));
       std::sort(defs.begin(), defs.end());
       lines.insert(lines.end(), defs.begin(), defs.end());
     }

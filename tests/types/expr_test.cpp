@@ -57,13 +57,13 @@ class ExprTest : public ::testing::Test {
 
   static Object* def(const CheckedPackage* p, std::string_view name) {
     for (auto [id, obj] : test_support::defsInOrder(*p))
-      if (id->Name == name) return obj;
+      if (id->Name() == name) return obj;
     return nullptr;
   }
   static std::vector<Object*> usesOf(const CheckedPackage* p, std::string_view name) {
     std::vector<Object*> out;
     for (auto [id, obj] : test_support::usesInOrder(*p))
-      if (id->Name == name) out.push_back(obj);
+      if (id->Name() == name) out.push_back(obj);
     return out;
   }
   static std::string typeOf(Object* obj) { return obj == nullptr ? "<no object>" : typeString(obj->type()); }

@@ -65,22 +65,22 @@ class StmtTest : public ::testing::Test {
   // nth is the n-th (0-based) occurrence of name that Info records.
   Occurrence nth(std::string_view name, std::size_t n) const {
     for (const Occurrence& o : occurrences_)
-      if (o.id->Name == name && n-- == 0) return o;
+      if (o.id->Name() == name && n-- == 0) return o;
     return {nullptr, nullptr, false};
   }
   // at is the index-th occurrence of name on a line.
   Occurrence at(std::string_view name, int line, int index) const {
     for (const Occurrence& o : occurrences_)
-      if (o.id->Name == name && positions_.line(o.id->NamePos) == line && index-- == 0) return o;
+      if (o.id->Name() == name && positions_.line(o.id->NamePos) == line && index-- == 0) return o;
     return {nullptr, nullptr, false};
   }
   std::size_t count(std::string_view name) const {
-    return std::count_if(occurrences_.begin(), occurrences_.end(), [&](auto& o) { return o.id->Name == name; });
+    return std::count_if(occurrences_.begin(), occurrences_.end(), [&](auto& o) { return o.id->Name() == name; });
   }
   // typeOfDef is the type of the object defined by the first definition of name.
   std::string typeOfDef(std::string_view name) const {
     for (const Occurrence& o : occurrences_)
-      if (o.id->Name == name && o.isDef) return typeString(o.obj->type());
+      if (o.id->Name() == name && o.isDef) return typeString(o.obj->type());
     return "<no definition>";
   }
   std::string errors() const {

@@ -20,7 +20,7 @@ int FieldList::NumFields() const {
 
 namespace {
 
-Pos identEnd(const Ident* x) { return x->NamePos + static_cast<Pos>(x->Name.size()); }
+Pos identEnd(const Ident* x) { return x->NamePos + static_cast<Pos>(x->Name().size()); }
 
 Pos fieldListPos(const FieldList* f) {
   if (f->Opening != NoPos) return f->Opening;

@@ -28,6 +28,7 @@
 #include <span>
 #include <string_view>
 
+#include "golang/source/arena.h"
 #include "golang/source/position_table.h"
 #include "golang/syntax/token.h"
 
@@ -124,19 +125,49 @@ struct BadExpr : Expr {
 struct Ident : Expr {
   GOMODEL_NODE(Ident, Expr)
   // Set by the analysis once this identifier has recorded a dependency, so
-  // that no later rule records it again (fits in the node's padding).
-  mutable bool dependencyRecorded = false;
+  // that no later rule records it again.
+  mutable bool dependencyRecorded : 1 = false;
   // Whether object is what this identifier defines rather than refers to.
-  mutable bool objectDefined = false;
+  mutable bool objectDefined : 1 = false;
+
+ private:
+  // The name's size, or longName: then nameData_ points at a string_view
+  // in the arena. The size fits the word the kind tag starts, so that an
+  // identifier, the most common node, takes 24 bytes instead of 32.
+  static constexpr std::uint16_t longName = 0xFFFF;
+  std::uint16_t nameSize_ = 0;
+
+ public:
   Pos NamePos = NoPos;
-  std::string_view Name;
+
+ private:
+  const void* nameData_ = "";
+
+ public:
   // The object the checker recorded for this identifier (a types::Object*,
   // opaque to the syntax layer): the one it defines or the one it refers
   // to; null where it recorded neither. A slot on the node instead of a
   // table keyed by it: the analysis reads one for every identifier it
   // walks, with the node at hand (types/info.h keeps the rest).
   mutable void* object = nullptr;
+
+  std::string_view Name() const {
+    if (nameSize_ != longName) return {static_cast<const char*>(nameData_), nameSize_};
+    return *static_cast<const std::string_view*>(nameData_);
+  }
+  // SetName makes the identifier view name, whose bytes must outlive it;
+  // arena keeps the view of a name too long for the short form.
+  void SetName(std::string_view name, source::Arena& arena) {
+    if (name.size() < longName) {
+      nameSize_ = static_cast<std::uint16_t>(name.size());
+      nameData_ = name.data();
+    } else {
+      nameSize_ = longName;
+      nameData_ = arena.make<std::string_view>(name);
+    }
+  }
 };
+static_assert(sizeof(void*) != 8 || sizeof(Ident) == 24, "an identifier's small fields share one word");
 
 struct Ellipsis : Expr {
   GOMODEL_NODE(Ellipsis, Expr)

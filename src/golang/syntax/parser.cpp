@@ -194,7 +194,7 @@ BadExpr* Parser::badExpr(Pos from, Pos to) {
 Ident* Parser::placeholderIdent(Pos at) {
   auto* id = make<Ident>();
   id->NamePos = at;
-  id->Name = "_";
+  id->SetName("_", arena_);
   return id;
 }
 

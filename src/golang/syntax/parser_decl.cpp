@@ -140,7 +140,7 @@ Spec* Parser::parseImportSpec() {
   } else if (tok() == Token::PERIOD) {
     auto* dot = make<Ident>();
     dot->NamePos = pos();
-    dot->Name = ".";
+    dot->SetName(".", arena_);
     spec->Name = dot;
     next();
   }

@@ -8,10 +8,10 @@ Ident* Parser::parseIdent() {
   auto* id = make<Ident>();
   id->NamePos = pos();
   if (tok() == Token::IDENT) {
-    id->Name = keep(s_.lit);
+    id->SetName(keep(s_.lit), arena_);
     next();
   } else {
-    id->Name = "_";
+    id->SetName("_", arena_);
     expect(Token::IDENT);
   }
   return id;

@@ -310,7 +310,7 @@ namespace {
 // lhsVar checks an assignment target and returns its type (null for _).
 Type* lhsVar(Checker& check, syntax::Expr* lhs) {
   auto* ident = syntax::as<syntax::Ident>(unparen(lhs));
-  if (ident != nullptr && ident->Name == "_") {
+  if (ident != nullptr && ident->Name() == "_") {
     check.recordDef(ident, nullptr);
     return nullptr;
   }
@@ -318,7 +318,7 @@ Type* lhsVar(Checker& check, syntax::Expr* lhs) {
   Var* v = nullptr;
   bool vUsed = false;
   if (ident != nullptr) {
-    if (auto* w = as<Var>(check.lookup(ident->Name)); w != nullptr && w->pkg == check.pkg) {
+    if (auto* w = as<Var>(check.lookup(ident->Name())); w != nullptr && w->pkg == check.pkg) {
       v = w;
       vUsed = w->used;
     }
@@ -413,7 +413,7 @@ void Checker::shortVarDecl(Pos pos, std::span<syntax::Expr*> lhs, std::span<synt
       hasErr = true;
       continue;
     }
-    std::string_view name = ident->Name;
+    std::string_view name = ident->Name();
     if (name != "_") {
       if (!seen.insert(name).second) {
         errorf(ident->NamePos, name, " repeated on left side of :=");

@@ -619,9 +619,9 @@ bool Checker::builtin(Operand& x, syntax::CallExpr* call, BuiltinId id) {
       if (x.invalid()) return false;
       Type* base = x.type;
       if (auto* p = as<Pointer>(underlying(base)); p != nullptr && isa<Struct>(underlying(p->elem))) base = p->elem;
-      LookupResult found = lookupFieldOrMethod(base, false, pkg, selx->Sel->Name);
+      LookupResult found = lookupFieldOrMethod(base, false, pkg, selx->Sel->Name());
       if (found.obj == nullptr) {
-        errorf(operandPos(x), "invalid argument: ", base, " has no single field ", selx->Sel->Name);
+        errorf(operandPos(x), "invalid argument: ", base, " has no single field ", selx->Sel->Name());
         return false;
       }
       if (isa<Func>(found.obj)) {
@@ -629,7 +629,7 @@ bool Checker::builtin(Operand& x, syntax::CallExpr* call, BuiltinId id) {
         return false;
       }
       if (found.indirect) {
-        errorf(operandPos(x), "invalid argument: field ", selx->Sel->Name, " is embedded via a pointer in ", base);
+        errorf(operandPos(x), "invalid argument: field ", selx->Sel->Name(), " is embedded via a pointer in ", base);
         return false;
       }
       recordUse(selx->Sel, found.obj);

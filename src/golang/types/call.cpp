@@ -460,7 +460,7 @@ void Checker::selector(Operand& x, syntax::SelectorExpr* e, bool wantType) {
     x.type = invalidType();
     x.expr = e;
   };
-  std::string_view sel = e->Sel->Name;
+  std::string_view sel = e->Sel->Name();
 
   exprOrType(x, e->X, false);
   switch (x.mode) {
@@ -553,12 +553,12 @@ bool useOne(Checker& check, syntax::Expr* e, bool lhs) {
   Operand x;
   syntax::Expr* n = unparen(e);
   if (auto* id = syntax::as<syntax::Ident>(n)) {
-    if (id->Name == "_") return true;
+    if (id->Name() == "_") return true;
     // An assignment target is not a use of the variable.
     Var* v = nullptr;
     bool vUsed = false;
     if (lhs) {
-      if (auto* w = as<Var>(check.lookup(id->Name)); w != nullptr && w->pkg == check.pkg) {
+      if (auto* w = as<Var>(check.lookup(id->Name())); w != nullptr && w->pkg == check.pkg) {
         v = w;
         vUsed = w->used;
       }

@@ -88,7 +88,7 @@ void writeExpr(std::string& out, const syntax::Node* n, int depth) {
     return;
   }
   switch (n->kind) {
-    case NodeKind::Ident: out += cast<Ident>(n)->Name; return;
+    case NodeKind::Ident: out += cast<Ident>(n)->Name(); return;
     case NodeKind::BasicLit: out += cast<BasicLit>(n)->Value; return;
     case NodeKind::SelectorExpr: {
       auto* s = cast<SelectorExpr>(n);

@@ -300,7 +300,7 @@ Type* Checker::bound(syntax::Expr* x) {
 }
 
 TypeParam* Checker::declareTypeParam(syntax::Ident* name, Pos scopePos) {
-  TypeName* tname = newTypeName(name->NamePos, name->Name, nullptr);
+  TypeName* tname = newTypeName(name->NamePos, name->Name(), nullptr);
   TypeParam* tpar = newTypeParam(tname, invalidType());  // sets tname's type
   declare(env.scope, name, tname, scopePos);
   return tpar;
@@ -375,7 +375,7 @@ void Checker::declStmt(syntax::GenDecl* d) {
         std::vector<Const*> lhs;
         for (std::size_t i = 0; i < s->Names.size(); ++i) {
           syntax::Ident* name = s->Names[i];
-          Const* obj = newConst(name->NamePos, name->Name, nullptr, iotaValue(static_cast<std::int64_t>(iota)));
+          Const* obj = newConst(name->NamePos, name->Name(), nullptr, iotaValue(static_cast<std::int64_t>(iota)));
           lhs.push_back(obj);
           constDecl(obj, last->Type, i < last->Values.size() ? last->Values[i] : nullptr, inherited);
         }
@@ -388,7 +388,7 @@ void Checker::declStmt(syntax::GenDecl* d) {
         std::size_t top = delayed.size();
         std::span<Var*> lhs0 = state.arena.array<Var*>(s->Names.size());
         for (std::size_t i = 0; i < s->Names.size(); ++i)
-          lhs0[i] = newVar(VarKind::LocalVar, s->Names[i]->NamePos, s->Names[i]->Name, nullptr);
+          lhs0[i] = newVar(VarKind::LocalVar, s->Names[i]->NamePos, s->Names[i]->Name(), nullptr);
         for (std::size_t i = 0; i < lhs0.size(); ++i) {
           std::span<Var*> lhs;
           syntax::Expr* init = nullptr;
@@ -410,7 +410,7 @@ void Checker::declStmt(syntax::GenDecl* d) {
         for (std::size_t i = 0; i < s->Names.size(); ++i) declare(env.scope, s->Names[i], lhs0[i], scopePos);
       }
     } else if (auto* s = syntax::as<syntax::TypeSpec>(spec)) {
-      TypeName* obj = newTypeName(s->Name->NamePos, s->Name->Name, nullptr);
+      TypeName* obj = newTypeName(s->Name->NamePos, s->Name->Name(), nullptr);
       // The scope of a local type starts at its name, so it may refer to itself.
       declare(env.scope, s->Name, obj, s->Name->NamePos);
       push(obj);

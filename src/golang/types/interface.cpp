@@ -106,7 +106,7 @@ void Checker::interfaceType(Interface* ityp, syntax::InterfaceType* iface, TypeN
         continue;
       }
       syntax::Ident* name = f->Names[0];
-      if (name->Name == "_") {
+      if (name->Name() == "_") {
         errorf(name->NamePos, "methods must have a unique non-blank name");
         continue;
       }
@@ -122,7 +122,7 @@ void Checker::interfaceType(Interface* ityp, syntax::InterfaceType* iface, TypeN
       if (def != nullptr)
         if (auto* named = as<Named>(def->typ)) recvType = named;
       sig->recv = newVar(VarKind::RecvVar, name->NamePos, "", recvType);
-      Func* m = newFunc(name->NamePos, name->Name, sig);
+      Func* m = newFunc(name->NamePos, name->Name(), sig);
       recordDef(name, m);
       for (Func* other : methods) {
         if (other->name == m->name) {

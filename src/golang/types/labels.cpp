@@ -31,7 +31,7 @@ struct Block {
   // enclosingTarget finds the labelled statement name that encloses this block.
   syntax::LabeledStmt* enclosingTarget(std::string_view name) const {
     for (const Block* b = this; b != nullptr; b = b->parent)
-      if (b->lstmt != nullptr && b->lstmt->Label->Name == name) return b->lstmt;
+      if (b->lstmt != nullptr && b->lstmt->Label->Name() == name) return b->lstmt;
     return nullptr;
   }
 };
@@ -46,7 +46,7 @@ class LabelChecker {
     std::vector<syntax::BranchStmt*> fwdJumps = blockBranches(nullptr, nullptr, body->List);
     // Forward jumps left over found no label: it is undeclared, or inside a block.
     for (syntax::BranchStmt* jmp : fwdJumps) {
-      std::string_view name = jmp->Label->Name;
+      std::string_view name = jmp->Label->Name();
       if (auto* lbl = as<Label>(all_->lookup(name))) {
         lbl->used = true;  // one error is enough
         check_.errorf(jmp->Label->NamePos, "goto ", name, " jumps into block");
@@ -93,7 +93,7 @@ class LabelChecker {
   }
 
   void declareLabel(ListState& st, syntax::LabeledStmt* s) {
-    std::string_view name = s->Label->Name;
+    std::string_view name = s->Label->Name();
     Label* lbl = check_.newLabel(s->Label->NamePos, name);
     if (all_->insert(lbl, check_.arenaFor(all_)) != nullptr) {
       check_.softErrorf(lbl->pos, "label ", name, " already declared");
@@ -104,7 +104,7 @@ class LabelChecker {
     // Resolve the forward jumps to this label.
     std::size_t kept = 0;
     for (syntax::BranchStmt* jmp : st.fwdJumps) {
-      if (jmp->Label->Name != name) {
+      if (jmp->Label->Name() != name) {
         st.fwdJumps[kept++] = jmp;
         continue;
       }
@@ -121,7 +121,7 @@ class LabelChecker {
 
   void branch(ListState& st, syntax::BranchStmt* s) {
     if (s->Label == nullptr) return;  // checked with the statement
-    std::string_view name = s->Label->Name;
+    std::string_view name = s->Label->Name();
     switch (s->Tok) {
       case Token::BREAK: {
         syntax::LabeledStmt* t = st.block.enclosingTarget(name);
@@ -169,7 +169,7 @@ class LabelChecker {
         break;
       case syntax::NodeKind::LabeledStmt: {
         auto* ls = syntax::cast<syntax::LabeledStmt>(s);
-        if (ls->Label != nullptr && ls->Label->Name != "_") {
+        if (ls->Label != nullptr && ls->Label->Name() != "_") {
           declareLabel(st, ls);
           lstmt = ls;
         }

@@ -184,16 +184,16 @@ void Checker::compositeLit(Operand& x, syntax::CompositeLit* e, Type* hint) {
             errorf(syntax::nodePos(kv), "invalid field name ", kv->Key, " in struct literal");
             continue;
           }
-          int i = fieldIndex(fields, pkg, key->Name);
+          int i = fieldIndex(fields, pkg, key->Name());
           if (i < 0) {
-            errorf(key->NamePos, "unknown field ", key->Name, " in struct literal of type ", base);
+            errorf(key->NamePos, "unknown field ", key->Name(), " in struct literal of type ", base);
             continue;
           }
           Var* fld = fields[static_cast<std::size_t>(i)];
           recordUse(key, fld);
           assignment(x, fld->type(), "struct literal");
           if (visited[static_cast<std::size_t>(i)]) {
-            errorf(syntax::nodePos(kv), "duplicate field name ", key->Name, " in struct literal");
+            errorf(syntax::nodePos(kv), "duplicate field name ", key->Name(), " in struct literal");
             continue;
           }
           visited[static_cast<std::size_t>(i)] = true;

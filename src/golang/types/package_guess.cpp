@@ -41,8 +41,8 @@ struct Header {
 
 Header headerOf(const syntax::File* file) {
   Header header;
-  if (file == nullptr || file->Name == nullptr || file->Name->Name.empty()) return header;
-  header.name = std::string(file->Name->Name);
+  if (file == nullptr || file->Name == nullptr || file->Name->Name().empty()) return header;
+  header.name = std::string(file->Name->Name());
   for (const syntax::ImportSpec* spec : file->Imports) {
     std::string_view path = importedPath(spec);
     if (path.empty()) return header;
@@ -258,15 +258,15 @@ bool PackageGuess::declaredNames(const std::vector<std::string>& files, std::uno
     }
     for (const syntax::Decl* decl : tree->Decls) {
       if (const auto* fn = syntax::as<syntax::FuncDecl>(decl)) {
-        names.emplace(fn->Name->Name);
+        names.emplace(fn->Name->Name());
         continue;
       }
       const auto* gen = syntax::as<syntax::GenDecl>(decl);
       if (gen == nullptr) return false;  // a declaration too broken to name
       for (const syntax::Spec* spec : gen->Specs) {
-        if (const auto* type = syntax::as<syntax::TypeSpec>(spec)) names.emplace(type->Name->Name);
+        if (const auto* type = syntax::as<syntax::TypeSpec>(spec)) names.emplace(type->Name->Name());
         if (const auto* value = syntax::as<syntax::ValueSpec>(spec))
-          for (const syntax::Ident* name : value->Names) names.emplace(name->Name);
+          for (const syntax::Ident* name : value->Names) names.emplace(name->Name());
       }
     }
   }

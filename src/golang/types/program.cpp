@@ -164,7 +164,7 @@ void parsePackage(Program::State& st, Package* pkg, bool withBodies) {
   st.stats.filesParsed += files.size();
   if (!withBodies) st.stats.dependencyFilesParsed += files.size();
   ++st.stats.packagesLoaded;
-  if (pkg->name.empty() && !files.empty() && files[0]->Name != nullptr) pkg->name = files[0]->Name->Name;
+  if (pkg->name.empty() && !files.empty() && files[0]->Name != nullptr) pkg->name = files[0]->Name->Name();
 
   check->addFiles(std::move(files));
   check->collectObjects();

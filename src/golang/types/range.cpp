@@ -168,9 +168,9 @@ void checkRangeStmt(Checker& check, unsigned inner, syntax::RangeStmt* s) {
       if (lhs[i] == nullptr) continue;
       Var* obj = nullptr;
       if (auto* ident = syntax::as<syntax::Ident>(lhs[i])) {
-        obj = check.newVar(VarKind::LocalVar, ident->NamePos, ident->Name, nullptr);
+        obj = check.newVar(VarKind::LocalVar, ident->NamePos, ident->Name(), nullptr);
         check.recordDef(ident, obj);
-        if (ident->Name != "_") vars.push_back(obj);  // _ is never new
+        if (ident->Name() != "_") vars.push_back(obj);  // _ is never new
       } else {
         check.errorf(syntax::nodePos(lhs[i]), "cannot declare ", lhs[i]);
         obj = check.newVar(VarKind::LocalVar, syntax::nodePos(lhs[i]), "_", nullptr);

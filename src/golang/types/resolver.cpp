@@ -53,16 +53,16 @@ void Checker::arityMatch(syntax::ValueSpec* s, syntax::ValueSpec* init) {
       errorf(syntax::nodePos(s), "extra init expr");
     }
   } else if (l > r && (init != nullptr || r != 1)) {
-    errorf(s->Names[r]->NamePos, "missing init expr for ", s->Names[r]->Name);
+    errorf(s->Names[r]->NamePos, "missing init expr for ", s->Names[r]->Name());
   }
 }
 
 void Checker::declarePkgObj(syntax::Ident* ident, Object* obj, DeclInfo* d) {
-  if (ident->Name == "init") {
+  if (ident->Name() == "init") {
     errorf(ident->NamePos, "cannot declare init - must be func");
     return;
   }
-  if (ident->Name == "main" && pkg->name == "main") {
+  if (ident->Name() == "main" && pkg->name == "main") {
     errorf(ident->NamePos, "cannot declare main - must be func");
     return;
   }
@@ -114,11 +114,11 @@ void Checker::collectObjectsFrom(std::size_t firstFile) {
     recordScope(file, fileScope);
     // The blank package name never names the package; go/types reports each
     // file that uses it.
-    if (file->Name != nullptr && file->Name->Name == "_") errorf(file->Name->NamePos, "invalid package name _");
+    if (file->Name != nullptr && file->Name->Name() == "_") errorf(file->Name->NamePos, "invalid package name _");
 
     for (syntax::Decl* decl : file->Decls) {
       if (auto* fd = syntax::as<syntax::FuncDecl>(decl)) {
-        std::string_view fname = fd->Name->Name;
+        std::string_view fname = fd->Name->Name();
         Func* obj = newFunc(fd->Name->NamePos, fname, nullptr);
         bool isMethod = fd->Recv != nullptr && fd->Recv->NumFields() > 0;
         if (!isMethod) {
@@ -173,7 +173,7 @@ void Checker::collectObjectsFrom(std::size_t firstFile) {
             if (imp == nullptr) break;
             std::string_view local = imp->name;
             if (s->Name != nullptr) {
-              local = s->Name->Name;
+              local = s->Name->Name();
               if (path == "C") {
                 errorf(s->Name->NamePos, "cannot rename import \"C\"");
                 break;
@@ -226,7 +226,7 @@ void Checker::collectObjectsFrom(std::size_t firstFile) {
               arityMatch(s, last);
               for (std::size_t i = 0; i < s->Names.size(); ++i) {
                 syntax::Ident* name = s->Names[i];
-                Const* obj = newConst(name->NamePos, name->Name, nullptr, iotaValue(static_cast<std::int64_t>(iota)));
+                Const* obj = newConst(name->NamePos, name->Name(), nullptr, iotaValue(static_cast<std::int64_t>(iota)));
                 DeclInfo* d = newDeclInfo();
                 d->file = fileScope;
                 d->vtype = last->Type;
@@ -248,7 +248,7 @@ void Checker::collectObjectsFrom(std::size_t firstFile) {
               }
               for (std::size_t i = 0; i < s->Names.size(); ++i) {
                 syntax::Ident* name = s->Names[i];
-                Var* obj = newVar(VarKind::PackageVar, name->NamePos, name->Name, nullptr);
+                Var* obj = newVar(VarKind::PackageVar, name->NamePos, name->Name(), nullptr);
                 lhs[i] = obj;
                 DeclInfo* d = shared;
                 if (d == nullptr) {
@@ -264,7 +264,7 @@ void Checker::collectObjectsFrom(std::size_t firstFile) {
           }
           case syntax::NodeKind::TypeSpec: {
             auto* s = syntax::cast<syntax::TypeSpec>(spec);
-            TypeName* obj = newTypeName(s->Name->NamePos, s->Name->Name, nullptr);
+            TypeName* obj = newTypeName(s->Name->NamePos, s->Name->Name(), nullptr);
             DeclInfo* d = newDeclInfo();
             d->file = fileScope;
             d->tdecl = s;
@@ -337,7 +337,7 @@ syntax::Expr* Checker::unpackRecv(syntax::Expr* rtyp, bool unpackParams, bool* p
           errorf(syntax::nodePos(arg), "receiver type parameter ", arg, " must be an identifier");
         par = make<syntax::Ident>();
         par->NamePos = arg != nullptr ? syntax::nodePos(arg) : syntax::nodePos(base);
-        par->Name = "_";
+        par->SetName("_", state.arena);
       }
       tparams->push_back(par);
     }
@@ -360,7 +360,7 @@ TypeName* Checker::resolveBaseTypeName(bool seenPtr, syntax::Ident* name, bool* 
   *ptr = seenPtr;
   std::unordered_set<TypeName*> seen;
   while (name != nullptr) {
-    auto* tname = as<TypeName>(lookupPackageScope(name->Name));
+    auto* tname = as<TypeName>(lookupPackageScope(name->Name()));
     if (tname == nullptr || !seen.insert(tname).second) break;
     auto it = objMap.find(tname);
     if (it == objMap.end() || it->second->tdecl == nullptr) break;
@@ -402,7 +402,7 @@ void Checker::directCycles() {
       path.push_back(tname);
       auto* rhs = syntax::as<syntax::Ident>(objMap[tname]->tdecl->Type);
       if (rhs == nullptr) break;
-      auto* next = as<TypeName>(lookupPackageScope(rhs->Name));
+      auto* next = as<TypeName>(lookupPackageScope(rhs->Name()));
       if (next == nullptr || objMap.find(next) == objMap.end()) break;
       tname = next;
     }

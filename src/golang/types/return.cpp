@@ -29,7 +29,7 @@ bool hasBreak(syntax::Stmt* s, std::string_view label, bool implicit) {
       auto* b = syntax::cast<syntax::BranchStmt>(s);
       if (b->Tok != Token::BREAK) return false;
       if (b->Label == nullptr) return implicit;
-      return b->Label->Name == label;
+      return b->Label->Name() == label;
     }
     case NodeKind::BlockStmt: return hasBreakList(syntax::cast<syntax::BlockStmt>(s)->List, label, implicit);
     case NodeKind::IfStmt: {
@@ -73,7 +73,7 @@ bool Checker::isTerminating(syntax::Stmt* s, std::string_view label) {
   switch (s->kind) {
     case NodeKind::LabeledStmt: {
       auto* l = syntax::cast<syntax::LabeledStmt>(s);
-      return isTerminating(l->S, l->Label != nullptr ? l->Label->Name : std::string_view());
+      return isTerminating(l->S, l->Label != nullptr ? l->Label->Name() : std::string_view());
     }
     case NodeKind::ExprStmt: {
       // A call of the predeclared panic (possibly parenthesised) terminates.

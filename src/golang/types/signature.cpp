@@ -124,8 +124,8 @@ Var* Checker::collectRecv(syntax::Field* rparam, Pos scopePos, std::vector<TypeP
     rname = rparam->Names[0];
   }
   Var* recv = nullptr;
-  if (rname != nullptr && !rname->Name.empty()) {
-    recv = newVar(VarKind::RecvVar, rname->NamePos, rname->Name, recvType);
+  if (rname != nullptr && !rname->Name().empty()) {
+    recv = newVar(VarKind::RecvVar, rname->NamePos, rname->Name(), recvType);
   } else {
     recv = newVar(VarKind::RecvVar, syntax::nodePos(rparam), "", recvType);
     recordImplicit(rparam, recv);
@@ -153,9 +153,9 @@ void Checker::collectParams(VarKind kind, syntax::FieldList* list, std::vector<s
     Type* t = ftype != nullptr ? varType(ftype) : invalidType();
     if (!field->Names.empty()) {
       for (syntax::Ident* name : field->Names) {
-        if (name->Name.empty()) errorf(name->NamePos, "anonymous parameter");
+        if (name->Name().empty()) errorf(name->NamePos, "anonymous parameter");
         names->push_back(name);
-        params->push_back(newVar(kind, name->NamePos, name->Name, t));
+        params->push_back(newVar(kind, name->NamePos, name->Name(), t));
       }
       named = true;
     } else {
@@ -177,7 +177,7 @@ void Checker::collectParams(VarKind kind, syntax::FieldList* list, std::vector<s
 
 void Checker::declareParams(std::span<syntax::Ident* const> names, std::span<Var* const> params, Pos scopePos) {
   for (std::size_t i = 0; i < names.size(); ++i)
-    if (names[i] != nullptr && !names[i]->Name.empty()) declare(env.scope, names[i], params[i], scopePos);
+    if (names[i] != nullptr && !names[i]->Name().empty()) declare(env.scope, names[i], params[i], scopePos);
 }
 
 void Checker::validRecv(Pos pos, Var* recv) {

@@ -145,7 +145,7 @@ void caseValues(Checker& check, Operand& x, std::span<syntax::Expr*> values, Val
 // isNilExpr: e is the predeclared nil, possibly parenthesised.
 bool isNilExpr(Checker& check, syntax::Expr* e) {
   auto* name = syntax::as<syntax::Ident>(unparen(e));
-  return name != nullptr && isa<Nil>(check.lookup(name->Name));
+  return name != nullptr && isa<Nil>(check.lookup(name->Name()));
 }
 
 // caseTypes checks the types of one type-switch clause against sx (null
@@ -218,7 +218,7 @@ void switchStmt(Checker& check, unsigned inner, syntax::SwitchStmt* s) {
     // A missing switch expression is the boolean value true.
     auto* t = check.make<syntax::Ident>();
     t->NamePos = s->Body != nullptr ? s->Body->Lbrace : s->Switch;
-    t->Name = "true";
+    t->SetName("true", check.state.arena);
     x.setConst(t, basicType(BasicKind::Bool), constant::makeBool(true));
   }
   if (s->Body == nullptr) return;
@@ -258,7 +258,7 @@ void typeSwitchStmt(Checker& check, unsigned inner, syntax::TypeSwitchStmt* s) {
       check.errorf(syntax::nodePos(s), "incorrect form of type switch guard");
       return;
     }
-    if (lhs->Name == "_") {
+    if (lhs->Name() == "_") {
       check.softErrorf(lhs->NamePos, "no new variable on left side of :=");
       lhs = nullptr;  // no "declared and not used" for it
     }
@@ -301,7 +301,7 @@ void typeSwitchStmt(Checker& check, unsigned inner, syntax::TypeSwitchStmt* s) {
     Type* T = caseTypes(check, sx, clause->List, seen);
     check.openScope(clause, "case");
     if (lhs != nullptr) {
-      Var* obj = check.newVar(VarKind::LocalVar, lhs->NamePos, lhs->Name, T);
+      Var* obj = check.newVar(VarKind::LocalVar, lhs->NamePos, lhs->Name(), T);
       check.declare(check.env.scope, nullptr, obj, clause->Colon);
       check.recordImplicit(clause, obj);
       lhsVars.push_back(obj);
@@ -317,7 +317,7 @@ void typeSwitchStmt(Checker& check, unsigned inner, syntax::TypeSwitchStmt* s) {
       used = used || v->used;
       v->used = true;
     }
-    if (!used) check.softErrorf(lhs->NamePos, lhs->Name, " declared and not used");
+    if (!used) check.softErrorf(lhs->NamePos, lhs->Name(), " declared and not used");
   }
 }
 

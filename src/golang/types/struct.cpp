@@ -39,11 +39,11 @@ void Checker::structType(Struct* styp, syntax::StructType* e) {
   std::string_view fieldTag;
   auto add = [&](syntax::Ident* ident, bool embedded) {
     if (!fieldTag.empty() && tags.empty()) tags.resize(fields.size());
-    Var* fld = newField(ident->NamePos, ident->Name, t, embedded);
-    if (ident->Name != "_") {
-      auto [it, inserted] = seen.emplace(ident->Name, fld);
+    Var* fld = newField(ident->NamePos, ident->Name(), t, embedded);
+    if (ident->Name() != "_") {
+      auto [it, inserted] = seen.emplace(ident->Name(), fld);
       if (!inserted) {
-        errorf(ident->NamePos, ident->Name, " redeclared");
+        errorf(ident->NamePos, ident->Name(), " redeclared");
         return;
       }
     }
@@ -66,7 +66,7 @@ void Checker::structType(Struct* styp, syntax::StructType* e) {
              " has no name");
       auto* blank = make<syntax::Ident>();
       blank->NamePos = f->Type != nullptr ? syntax::nodePos(f->Type) : syntax::nodePos(f);
-      blank->Name = "_";
+      blank->SetName("_", state.arena);
       t = invalidType();
       fieldTag = {};
       add(blank, true);

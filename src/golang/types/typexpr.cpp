@@ -26,12 +26,12 @@ std::pair<Scope*, Object*> Checker::lookupScope(std::string_view name) const {
 void Checker::ident(Operand& x, syntax::Ident* e, bool wantType) {
   x.mode = OperandMode::Invalid;
   x.expr = e;
-  auto [scope, obj] = lookupScope(e->Name);
+  auto [scope, obj] = lookupScope(e->Name());
   if (obj == nullptr) {
-    if (e->Name == "_") {
+    if (e->Name() == "_") {
       errorf(e->NamePos, "cannot use _ as value or type");
     } else {
-      errorf(e->NamePos, "undefined: ", e->Name);
+      errorf(e->NamePos, "undefined: ", e->Name());
     }
     return;
   }
@@ -105,7 +105,7 @@ void Checker::ident(Operand& x, syntax::Ident* e, bool wantType) {
 bool Checker::qualifiedIdent(Operand& x, syntax::SelectorExpr* e, bool) {
   auto* id = syntax::as<syntax::Ident>(e->X);
   if (id == nullptr) return false;
-  auto* pname = as<PkgName>(lookup(id->Name));
+  auto* pname = as<PkgName>(lookup(id->Name()));
   if (pname == nullptr) return false;
 
   recordUse(id, pname);
@@ -113,12 +113,12 @@ bool Checker::qualifiedIdent(Operand& x, syntax::SelectorExpr* e, bool) {
   x.mode = OperandMode::Invalid;
   x.expr = e;
   Package* imp = pname->imported;
-  std::string_view sel = e->Sel->Name;
+  std::string_view sel = e->Sel->Name();
   state.program.loadImported(imp);
   Object* exp = imp != nullptr && imp->scope != nullptr ? imp->scope->lookup(sel) : nullptr;
   if (imp != nullptr && imp->partial != nullptr) imp->partial->noteLookup(sel, exp != nullptr);
   if (exp == nullptr) {
-    if (imp != nullptr && !imp->fake && sel != "_") errorf(e->Sel->NamePos, "undefined: ", id->Name, ".", sel);
+    if (imp != nullptr && !imp->fake && sel != "_") errorf(e->Sel->NamePos, "undefined: ", id->Name(), ".", sel);
     return true;
   }
   if (!exp->exported()) errorf(e->Sel->NamePos, "name ", sel, " not exported by package ", imp->name);
@@ -330,13 +330,13 @@ std::int64_t Checker::arrayLength(syntax::Expr* e) {
   // A lone name that is not a constant is most likely a type parameter
   // list without constraint (type A[P] T): say so.
   if (auto* name = syntax::as<syntax::Ident>(e)) {
-    Object* obj = lookup(name->Name);
+    Object* obj = lookup(name->Name());
     if (obj == nullptr) {
-      errorf(name->NamePos, "undefined array length ", name->Name, " or missing type constraint");
+      errorf(name->NamePos, "undefined array length ", name->Name(), " or missing type constraint");
       return -1;
     }
     if (obj->kind != ObjectKind::Const) {
-      errorf(name->NamePos, "invalid array length ", name->Name);
+      errorf(name->NamePos, "invalid array length ", name->Name());
       return -1;
     }
   }

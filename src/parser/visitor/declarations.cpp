@@ -42,7 +42,7 @@ Function* createFunction(LoadedPackage* lpkg, syn::Ident* name, syn::FuncType* f
   fn->TypeParameters = fieldTypes(funcType->TypeParams);
   fn->Id = getNextId();
   fn->LineNumber = lineOf(lpkg, name->NamePos);
-  fn->Name = std::string(name->Name);
+  fn->Name = std::string(name->Name());
   fn->Dependencies.assignEmpty();
   fn->ReceiverType = std::move(receiverType);
   fn->NumberOfParameters = static_cast<std::int64_t>(fn->Parameters.size());
@@ -98,12 +98,12 @@ List<ProgrammingElement*> visitStructType(LoadedPackage* pkg, syn::StructType* n
       continue;
     }
     for (syn::Ident* name : field->Names) {
-      if (name->Name == "_") continue;
+      if (name->Name() == "_") continue;
       const std::int64_t line = lineOf(pkg, name->NamePos);
       types::Object* obj = definitionOf(pkg, name);
       Variable* v = modelArena().make<Variable>();
       v->Id = getNextId();
-      v->Name = std::string(name->Name);
+      v->Name = std::string(name->Name());
       v->LineNumber = line;
       v->Type = text;
       v->Dependencies.assignEmpty();
@@ -116,7 +116,7 @@ List<ProgrammingElement*> visitStructType(LoadedPackage* pkg, syn::StructType* n
 }
 
 void nodeVisitor::addValueElement(syn::Ident* id) {
-  if (id->Name == "_") return;
+  if (id->Name() == "_") return;
   types::Object* obj = definitionOf(lpkg, id);
   if (obj == nullptr) return;
   BasicProgrammingElement* element;
@@ -182,7 +182,7 @@ syn::Visitor* nodeVisitor::Visit(syn::Node* node) {
         element = a;
       }
       auto* basic = static_cast<BasicProgrammingElement*>(element);
-      basic->Name = std::string(spec->Name->Name);
+      basic->Name = std::string(spec->Name->Name());
       basic->LineNumber = line;
       basic->Dependencies.assignEmpty();
       currentParent->AddChild(element);

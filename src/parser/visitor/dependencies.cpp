@@ -227,7 +227,7 @@ syn::Visitor* dependencyVisitor::Visit(syn::Node* node) {
     case syn::NodeKind::Ident: {
       if (from == nullptr) return this;
       auto* id = syn::cast<syn::Ident>(node);
-      if (id->Name == "_") return this;
+      if (id->Name() == "_") return this;
       types::Object* obj = useOf(this, id);
       if (obj == nullptr || marked(id) || obj->pkg == nullptr) return this;
       identifierRule(this, id, obj);

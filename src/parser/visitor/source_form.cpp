@@ -25,7 +25,7 @@ void appendFieldList(std::string& out, const syn::FieldList* list, const char* s
     if (i > 0) out.append(sep);
     for (std::size_t k = 0; k < f->Names.size(); ++k) {
       if (k > 0) out.append(", ");
-      out.append(f->Names[k]->Name);
+      out.append(f->Names[k]->Name());
     }
     if (iface) {
       if (const auto* sig = syn::as<syn::FuncType>(f->Type)) {
@@ -64,7 +64,7 @@ void appendSourceForm(std::string& out, const syn::Expr* expr) {
   }
   switch (expr->kind) {
     case syn::NodeKind::Ident:
-      out.append(syn::cast<syn::Ident>(expr)->Name);
+      out.append(syn::cast<syn::Ident>(expr)->Name());
       return;
     case syn::NodeKind::Ellipsis: {
       out.append("...");
@@ -96,7 +96,7 @@ void appendSourceForm(std::string& out, const syn::Expr* expr) {
       const auto* sel = syn::cast<syn::SelectorExpr>(expr);
       appendSourceForm(out, sel->X);
       out.push_back('.');
-      out.append(sel->Sel->Name);
+      out.append(sel->Sel->Name());
       return;
     }
     case syn::NodeKind::IndexExpr: {
