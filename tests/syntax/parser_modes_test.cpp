@@ -67,7 +67,7 @@ TEST(ParserModesTest, ImportsOnlyStopsAfterImports) {
   EXPECT_TRUE(p->errors.empty());
   ASSERT_EQ(p->file->Decls.size(), 1u);
   ASSERT_EQ(p->file->Imports.size(), 1u);
-  EXPECT_EQ(p->file->Imports[0]->Path->Value, "\"fmt\"");
+  EXPECT_EQ(p->file->Imports[0]->Path->Value(), "\"fmt\"");
   EXPECT_EQ(p->file->Name->Name(), "p");
 }
 

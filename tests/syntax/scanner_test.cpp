@@ -134,7 +134,7 @@ TEST(ScannerTest, RawStringDropsCarriageReturnsButKeepsTheEnd) {
   ASSERT_TRUE(p->errors.empty()) << p->allErrors();
   auto* lit = as<BasicLit>(syntax_test::firstOfKind(p->file, NodeKind::BasicLit));
   ASSERT_NE(lit, nullptr);
-  EXPECT_EQ(lit->Value, "`a\nb`");
+  EXPECT_EQ(lit->Value(), "`a\nb`");
   EXPECT_EQ(p->offset(lit->ValuePos), 18);
   EXPECT_EQ(p->offset(lit->ValueEnd), 24);  // the source text, \r included
   EXPECT_EQ(nodeEnd(lit), lit->ValueEnd);

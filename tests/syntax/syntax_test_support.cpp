@@ -26,7 +26,7 @@ std::string shape(Node* node) {
       out += "(" + std::string(cast<Ident>(node)->Name()) + ")";
       break;
     case NodeKind::BasicLit:
-      out += "(" + std::string(cast<BasicLit>(node)->Value) + ")";
+      out += "(" + std::string(cast<BasicLit>(node)->Value()) + ")";
       break;
     case NodeKind::UnaryExpr:
       out += "(" + std::string(tokenText(cast<UnaryExpr>(node)->Op)) + ")";

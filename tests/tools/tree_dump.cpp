@@ -99,7 +99,7 @@ void DumpVisitor::appendSlotsAndData(Node* node) {
       auto* n = cast<BasicLit>(node);
       word(tokenText(n->LitKind));
       out_ += ' ';
-      appendEscaped(n->Value, out_);
+      appendEscaped(n->Value(), out_);
       break;
     }
     case NodeKind::CompositeLit: {

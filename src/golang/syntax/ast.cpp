@@ -187,7 +187,7 @@ Pos nodeEnd(const Node* n) {
     }
     case NodeKind::BasicLit: {
       auto* x = cast<BasicLit>(n);
-      if (x->ValueEnd == NoPos) return x->ValuePos + static_cast<Pos>(x->Value.size());
+      if (x->ValueEnd == NoPos) return x->ValuePos + static_cast<Pos>(x->Value().size());
       return x->ValueEnd;
     }
     case NodeKind::FuncLit:

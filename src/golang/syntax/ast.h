@@ -180,8 +180,23 @@ struct BasicLit : Expr {
   Token LitKind = Token::ILLEGAL;  // INT, FLOAT, IMAG, CHAR or STRING
   Pos ValuePos = NoPos;
   Pos ValueEnd = NoPos;            // position immediately after the literal
-  std::string_view Value;          // literal text as written (raw strings without \r)
+
+ private:
+  // The text as a pointer and a 32-bit size (the position table holds less
+  // than 4 GiB of source), so that a literal takes 24 bytes instead of 32.
+  std::uint32_t valueSize_ = 0;
+  const char* valueData_ = "";
+
+ public:
+  // Value is the literal text as written (raw strings without \r).
+  std::string_view Value() const { return {valueData_, valueSize_}; }
+  // SetValue makes the literal view text, whose bytes must outlive it.
+  void SetValue(std::string_view text) {
+    valueSize_ = static_cast<std::uint32_t>(text.size());
+    valueData_ = text.data();
+  }
 };
+static_assert(sizeof(void*) != 8 || sizeof(BasicLit) == 24, "a literal's small fields share one word");
 
 struct FuncLit : Expr {
   GOMODEL_NODE(FuncLit, Expr)

@@ -149,7 +149,7 @@ Spec* Parser::parseImportSpec() {
   path->ValueEnd = pos();
   path->LitKind = Token::STRING;
   if (tok() == Token::STRING) {
-    path->Value = keep(s_.lit);
+    path->SetValue(keep(s_.lit));
     path->ValueEnd = s_.end;
     next();
   } else if (isLiteral(tok())) {

@@ -55,7 +55,7 @@ BasicLit* Parser::basicLitFromToken() {
   lit->ValuePos = pos();
   lit->ValueEnd = s_.end;
   lit->LitKind = tok();
-  lit->Value = keep(s_.lit);
+  lit->SetValue(keep(s_.lit));
   return lit;
 }
 

@@ -89,7 +89,7 @@ void writeExpr(std::string& out, const syntax::Node* n, int depth) {
   }
   switch (n->kind) {
     case NodeKind::Ident: out += cast<Ident>(n)->Name(); return;
-    case NodeKind::BasicLit: out += cast<BasicLit>(n)->Value; return;
+    case NodeKind::BasicLit: out += cast<BasicLit>(n)->Value(); return;
     case NodeKind::SelectorExpr: {
       auto* s = cast<SelectorExpr>(n);
       writeExpr(out, s->X, depth + 1);

@@ -24,22 +24,22 @@ void Checker::basicLit(Operand& x, syntax::BasicLit* e) {
     default: break;
   }
   if (kind == BasicKind::Invalid) {
-    errorf(e->ValuePos, "malformed constant: ", e->Value);
+    errorf(e->ValuePos, "malformed constant: ", e->Value());
     x.mode = OperandMode::Invalid;
     return;
   }
   if (kind != BasicKind::UntypedString && kind != BasicKind::UntypedRune) {
     // Very long numbers would take long to convert; no real program has them.
     constexpr std::size_t kLimit = 10000;
-    if (e->Value.size() > kLimit) {
-      errorf(e->ValuePos, "excessively long constant: ", e->Value.substr(0, 10), "... (", e->Value.size(), " chars)");
+    if (e->Value().size() > kLimit) {
+      errorf(e->ValuePos, "excessively long constant: ", e->Value().substr(0, 10), "... (", e->Value().size(), " chars)");
       x.mode = OperandMode::Invalid;
       return;
     }
   }
-  constant::Value val = constant::makeFromLiteral(e->Value, e->LitKind);
+  constant::Value val = constant::makeFromLiteral(e->Value(), e->LitKind);
   if (!val.known()) {
-    errorf(e->ValuePos, "malformed constant: ", e->Value);
+    errorf(e->ValuePos, "malformed constant: ", e->Value());
     x.mode = OperandMode::Invalid;
     return;
   }
@@ -296,7 +296,7 @@ namespace {
 // values) is checked the ordinary way.
 bool plainValue(const syntax::BasicLit* lit, std::uint64_t& value) {
   if (lit == nullptr || lit->LitKind != Token::INT) return false;
-  std::string_view text = lit->Value;
+  std::string_view text = lit->Value();
   value = 0;
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
     text.remove_prefix(2);

@@ -27,7 +27,7 @@ bool isDirectory(const std::string& path) {
 // with escapes or is no string at all (the guess leaves those to go list).
 std::string_view importedPath(const syntax::ImportSpec* spec) {
   if (spec == nullptr || spec->Path == nullptr) return {};
-  std::string_view quoted = spec->Path->Value;
+  std::string_view quoted = spec->Path->Value();
   if (quoted.size() < 3 || quoted.find('\\') != std::string_view::npos) return {};
   return quoted.substr(1, quoted.size() - 2);
 }

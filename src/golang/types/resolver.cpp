@@ -16,7 +16,7 @@ namespace {
 // importPathOf unquotes an import path literal; empty if it is not a plain
 // string literal (escapes never occur in real import paths).
 std::string_view importPathOf(const syntax::BasicLit* lit, source::Arena& arena, bool* valid) {
-  std::string_view v = lit->Value;
+  std::string_view v = lit->Value();
   *valid = false;
   if (v.size() < 2) return {};
   char q = v.front();
@@ -162,11 +162,11 @@ void Checker::collectObjectsFrom(std::size_t firstFile) {
         switch (spec->kind) {
           case syntax::NodeKind::ImportSpec: {
             auto* s = syntax::cast<syntax::ImportSpec>(spec);
-            if (s->Path == nullptr || s->Path->Value.empty()) break;  // reported by the parser
+            if (s->Path == nullptr || s->Path->Value().empty()) break;  // reported by the parser
             bool valid = false;
             std::string_view path = importPathOf(s->Path, state.arena, &valid);
             if (!valid) {
-              errorf(s->Path->ValuePos, "invalid import path (", s->Path->Value, ")");
+              errorf(s->Path->ValuePos, "invalid import path (", s->Path->Value(), ")");
               break;
             }
             Package* imp = importPackage(s->Path->ValuePos, path);

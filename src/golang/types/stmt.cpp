@@ -419,7 +419,7 @@ void incDecStmt(Checker& check, syntax::IncDecStmt* s) {
   one->ValuePos = syntax::nodePos(s->X);
   one->ValueEnd = one->ValuePos;
   one->LitKind = Token::INT;
-  one->Value = "1";
+  one->SetValue("1");
   check.binary(x, nullptr, s->X, one, op, s->TokPos);
   if (x.invalid()) return;
   check.assignVar(s->X, nullptr, &x, "assignment");

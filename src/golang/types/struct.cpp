@@ -107,14 +107,14 @@ void Checker::structType(Struct* styp, syntax::StructType* e) {
 
 std::string_view Checker::tag(syntax::BasicLit* t) {
   if (t == nullptr) return {};
-  if (t->LitKind == syntax::Token::STRING && t->Value.size() >= 2) {
+  if (t->LitKind == syntax::Token::STRING && t->Value().size() >= 2) {
     // Raw strings and strings without escapes are their own contents.
-    std::string_view body = t->Value.substr(1, t->Value.size() - 2);
-    if (t->Value.front() == '`' || body.find('\\') == std::string_view::npos) return body;
-    constant::Value v = constant::makeFromLiteral(t->Value, syntax::Token::STRING);
+    std::string_view body = t->Value().substr(1, t->Value().size() - 2);
+    if (t->Value().front() == '`' || body.find('\\') == std::string_view::npos) return body;
+    constant::Value v = constant::makeFromLiteral(t->Value(), syntax::Token::STRING);
     if (v.kind() == constant::Kind::String) return state.arena.string(constant::stringVal(v));
   }
-  errorf(t->ValuePos, "incorrect tag syntax: ", t->Value);
+  errorf(t->ValuePos, "incorrect tag syntax: ", t->Value());
   return {};
 }
 

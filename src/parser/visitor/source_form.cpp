@@ -72,7 +72,7 @@ void appendSourceForm(std::string& out, const syn::Expr* expr) {
       return;
     }
     case syn::NodeKind::BasicLit:
-      out.append(syn::cast<syn::BasicLit>(expr)->Value);
+      out.append(syn::cast<syn::BasicLit>(expr)->Value());
       return;
     case syn::NodeKind::FuncLit:
       out.push_back('(');
