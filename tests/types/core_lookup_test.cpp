@@ -114,6 +114,14 @@ TEST_F(LookupTest, MissingMethods) {
     EXPECT_EQ(r.reason, c.reason) << c.what;
     EXPECT_EQ(r.method, c.reason == MissingReason::None ? nullptr : m) << c.what;
   }
+  // A type remembers the interfaces it has all methods of, apart from its
+  // pointer type's: asked again, in either order, the answers stay.
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_TRUE(hasAllMethods(b.ptr(ptrOnly), want, true)) << round;
+    EXPECT_FALSE(hasAllMethods(ptrOnly, want, true)) << round;
+    EXPECT_TRUE(hasAllMethods(good, want, false)) << round;
+    EXPECT_FALSE(hasAllMethods(wrong, want, true)) << round;
+  }
   // An interface V need not have all methods for a type assertion.
   EXPECT_EQ(missingMethod(b.iface({}), want, false, nullptr), nullptr);
   bool wrongType = false;

@@ -1,6 +1,10 @@
 // Type sets: method order, embedding, terms, comparable, common underlying.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <string>
 
 #include "golang/types/typeset.h"
@@ -58,6 +62,25 @@ TEST_F(TypeSetTest, DuplicatesAndSelfEmbeddingAreTolerated) {
   Named* i1 = b.named(p, "I1", b.iface({m1}));
   Interface* both = b.iface({b.method(p, "M", nullary())}, {i1});
   EXPECT_EQ(methodNames(both), "M");
+  // Past a handful of methods duplicates are found by name: the first of
+  // each stays, and unexported names of two packages are two methods.
+  std::vector<std::string> names;  // the objects view their names
+  for (int k = 0; k < 20; ++k) names.push_back("M" + std::to_string(k));
+  std::vector<Func*> first, again;
+  for (int k = 0; k < 20; ++k) {
+    first.push_back(b.method(p, names[static_cast<std::size_t>(k)], nullary()));
+    again.push_back(b.method(p, names[static_cast<std::size_t>(19 - k)], nullary()));
+  }
+  first.push_back(b.method(p, "z", nullary()));
+  again.push_back(b.method(a, "z", nullary()));
+  again.push_back(b.method(p, "z", nullary()));
+  Interface* many = b.iface({}, {b.named(p, "First", b.iface(std::span<Func* const>(first))), b.named(p, "Again", b.iface(std::span<Func* const>(again)))});
+  EXPECT_EQ(allMethods(many).size(), 22u);
+  for (Func* m : allMethods(many)) {
+    if (m->name != "z" || m->pkg == p) {
+      EXPECT_NE(std::find(first.begin(), first.end(), m), first.end()) << m->name;
+    }
+  }
   // type I interface{ I; N() } embeds itself (an error the checker reports).
   Named* self = b.named(p, "I", nullptr);
   Interface* body = b.iface({b.method(p, "N", nullary())}, {self});

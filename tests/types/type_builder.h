@@ -111,8 +111,11 @@ class TypeBuilder {
   }
 
   Interface* iface(std::initializer_list<Func*> methods, std::initializer_list<Type*> embeddeds = {}) {
+    return iface(std::span<Func* const>(methods.begin(), methods.size()), embeddeds);
+  }
+  Interface* iface(std::span<Func* const> methods, std::initializer_list<Type*> embeddeds = {}) {
     auto* i = arena.make<Interface>();
-    i->methods = arena.copy(std::span<Func* const>(methods.begin(), methods.size()));
+    i->methods = arena.copy(methods);
     i->embeddeds = arena.copy(std::span<Type* const>(embeddeds.begin(), embeddeds.size()));
     i->complete = true;
     return i;

@@ -1,6 +1,12 @@
 // Field and method lookup through embedding, and missing methods.
 #include "golang/types/lookup.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory_resource>
+#include <vector>
+
 #include "golang/types/instantiate.h"
 #include "golang/types/package.h"
 #include "golang/types/predicates.h"
@@ -11,11 +17,19 @@ namespace golang::types {
 
 namespace {
 
+// A lookup keeps its bookkeeping in a buffer on the stack (most lookups end
+// at depth 0 or 1), and an embedded field path as steps that point at their
+// parent: only the path of what is found becomes a vector.
+struct PathStep {
+  int parent;  // the step before, or -1 at depth 0
+  int index;   // the embedded field's index in its struct
+};
+
 struct EmbeddedType {
   Type* typ;
-  std::vector<int> index;  // embedded field indices from depth 0
-  bool indirect;           // a pointer indirection on the path
-  bool multiples;          // typ appears several times at this depth
+  int path;        // last step of the embedded field path, or -1 at depth 0
+  bool indirect;   // a pointer indirection on the path
+  bool multiples;  // typ appears several times at this depth
 };
 
 std::pair<Type*, bool> deref(Type* t) {
@@ -23,31 +37,35 @@ std::pair<Type*, bool> deref(Type* t) {
   return {t, false};
 }
 
-std::vector<int> concat(const std::vector<int>& list, int i) {
-  std::vector<int> out;
-  out.reserve(list.size() + 1);
-  out = list;
-  out.push_back(i);
+// pathTo is the embedded field indices from depth 0 to the last step, then i.
+std::vector<int> pathTo(const std::pmr::vector<PathStep>& steps, int last, int i) {
+  std::size_t depth = 1;
+  for (int s = last; s >= 0; s = steps[static_cast<std::size_t>(s)].parent) ++depth;
+  std::vector<int> out(depth);
+  out[--depth] = i;
+  for (int s = last; s >= 0; s = steps[static_cast<std::size_t>(s)].parent) {
+    out[--depth] = steps[static_cast<std::size_t>(s)].index;
+  }
   return out;
 }
 
 // consolidateMultiples merges identical embedded types of one depth,
-// marking them as found several times.
-std::vector<EmbeddedType> consolidateMultiples(std::vector<EmbeddedType> list) {
-  if (list.size() <= 1) return list;
-  std::vector<EmbeddedType> out;
-  for (EmbeddedType& e : list) {
+// marking them as found several times; list keeps the first of each.
+void consolidateMultiples(std::pmr::vector<EmbeddedType>& list) {
+  if (list.size() <= 1) return;
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < list.size(); ++k) {
     bool found = false;
-    for (EmbeddedType& o : out) {
-      if (o.typ == e.typ || identical(o.typ, e.typ)) {
-        o.multiples = true;
+    for (std::size_t o = 0; o < kept; ++o) {
+      if (list[o].typ == list[k].typ || identical(list[o].typ, list[k].typ)) {
+        list[o].multiples = true;
         found = true;
         break;
       }
     }
-    if (!found) out.push_back(std::move(e));
+    if (!found) list[kept++] = list[k];
   }
-  return out;
+  list.resize(kept);
 }
 
 // namedMethod finds a declared method of n (an instance method for instances).
@@ -89,10 +107,14 @@ LookupResult lookupImpl(Type* T, bool addressable, const Package* pkg, std::stri
   auto [typ, isPtr] = deref(T);
   if (isPtr && isInterface(typ)) return r;  // pointer to interface: no methods
 
-  std::vector<EmbeddedType> current{{typ, {}, isPtr, false}};
-  std::vector<Named*> seen;
+  std::byte buffer[1024];
+  std::pmr::monotonic_buffer_resource scratch(buffer, sizeof buffer);
+  std::pmr::vector<EmbeddedType> current(&scratch), next(&scratch);
+  std::pmr::vector<Named*> seen(&scratch);
+  std::pmr::vector<PathStep> steps(&scratch);
+  current.push_back({typ, -1, isPtr, false});
   auto found = [&](Object* obj, const EmbeddedType& e, int i) {
-    r.index = concat(e.index, i);
+    r.index = pathTo(steps, e.path, i);
     if (r.obj != nullptr || e.multiples) {
       r.obj = nullptr;
       r.ambiguous = true;
@@ -105,7 +127,7 @@ LookupResult lookupImpl(Type* T, bool addressable, const Package* pkg, std::stri
   };
 
   while (!current.empty()) {
-    std::vector<EmbeddedType> next;
+    next.clear();
     for (const EmbeddedType& e : current) {
       Type* t = e.typ;
       if (Named* named = asNamed(t)) {
@@ -129,7 +151,8 @@ LookupResult lookupImpl(Type* T, bool addressable, const Package* pkg, std::stri
           }
           if (r.obj == nullptr && f->embedded) {
             auto [ft, fptr] = deref(f->type());
-            next.push_back({ft, concat(e.index, static_cast<int>(i)), e.indirect || fptr, e.multiples});
+            steps.push_back({e.path, static_cast<int>(i)});
+            next.push_back({ft, static_cast<int>(steps.size() - 1), e.indirect || fptr, e.multiples});
           }
         }
       } else if (auto* iface = as<Interface>(u)) {
@@ -145,7 +168,8 @@ LookupResult lookupImpl(Type* T, bool addressable, const Package* pkg, std::stri
       }
       return r;
     }
-    current = consolidateMultiples(std::move(next));
+    consolidateMultiples(next);
+    current.swap(next);
   }
   return LookupResult{};
 }
@@ -230,7 +254,25 @@ Func* missingMethod(Type* V, Interface* T, bool isStatic, bool* wrongType) {
 
 bool hasAllMethods(Type* V, Interface* T, bool isStatic) {
   if (!isValid(V)) return true;  // nothing is known about V
-  return missingMethod(V, T, isStatic, nullptr) == nullptr || hasInvalidEmbeddedFields(V);
+  // A defined type, or a pointer to one, remembers the interfaces it was
+  // found to satisfy. Only a static success is kept: it holds for every
+  // later question, static or not.
+  bool viaPointer = false;
+  Named* named = as<Named>(V);
+  if (auto* p = as<Pointer>(V)) {
+    named = as<Named>(p->elem);
+    viaPointer = true;
+  }
+  if (named != nullptr && (named->isInstance() || !named->typeParams.empty())) named = nullptr;
+  const std::uintptr_t key = reinterpret_cast<std::uintptr_t>(T) | (viaPointer ? 1u : 0u);
+  if (named != nullptr && std::find(named->satisfies.begin(), named->satisfies.end(), key) != named->satisfies.end())
+    return true;
+  if (missingMethod(V, T, isStatic, nullptr) == nullptr) {
+    constexpr std::size_t remembered = 32;  // a bound keeps the scan short
+    if (isStatic && named != nullptr && named->satisfies.size() < remembered) named->satisfies.push_back(key);
+    return true;
+  }
+  return hasInvalidEmbeddedFields(V);
 }
 
 bool hasInvalidEmbeddedFields(Type* T) {

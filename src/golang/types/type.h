@@ -243,6 +243,11 @@ struct Named : Type {
   bool resolving = false;                // underlying being computed: re-entry means a cycle
   Context* ctxt = nullptr;               // instances: the context that made them (lazy expansion)
   std::unique_ptr<NameIndex> methodIndex;  // origin: methods by name, once there are many (lookup.cpp)
+  // Interfaces this type was found to have every method of, each with bit 0
+  // set when it was its pointer type that has them (hasAllMethods): the same
+  // type meets the same interface at assignment after assignment, and a
+  // large method set makes each check long. A type never loses a method.
+  std::vector<std::uintptr_t> satisfies;
   bool isInstance() const { return orig != this; }
 };
 

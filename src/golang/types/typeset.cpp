@@ -2,6 +2,8 @@
 #include "golang/types/typeset.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "golang/types/instantiate_internal.h"
@@ -190,10 +192,26 @@ TypeSet* typeSet(Interface* iface) {
   auto* ts = arena.make<TypeSet>();
   iface->tset = ts;  // an interface embedding itself sees this (every type) for the cycle
 
+  // Duplicates are the checker's to report; the first of each stays. Past a
+  // few methods a table by name keeps the test from growing with the square
+  // of the count: interfaces that embed interfaces can hold hundreds.
   std::vector<Func*> methods;
+  std::unordered_multimap<std::string_view, Func*> byName;
+  constexpr std::size_t scanLimit = 16;
   auto addMethod = [&](Func* m) {
-    for (Func* other : methods) {
-      if (other->sameId(m->pkg, m->name)) return;  // duplicates are the checker's to report
+    if (methods.size() < scanLimit) {
+      for (Func* other : methods) {
+        if (other->sameId(m->pkg, m->name)) return;
+      }
+    } else {
+      if (byName.empty()) {
+        for (Func* other : methods) byName.emplace(other->name, other);
+      }
+      auto [first, last] = byName.equal_range(m->name);
+      for (auto it = first; it != last; ++it) {
+        if (it->second->sameId(m->pkg, m->name)) return;
+      }
+      byName.emplace(m->name, m);
     }
     methods.push_back(m);
   };
