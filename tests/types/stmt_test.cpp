@@ -457,6 +457,14 @@ TEST_F(StmtTest, HardErrorsAreTheToolchainsHardErrors) {
       EXPECT_NE(errors().find(c.text), std::string::npos) << c.src << "\nwant: " << c.text << "\ngot:\n" << errors();
     }
   }
+  // The same with more methods than are compared pair by pair: a repeated
+  // method that agrees is no error, one that differs is.
+  std::string big = "package p\ntype Big interface{";
+  for (int k = 0; k < 20; ++k) big += " m" + std::to_string(k) + "() int;";
+  big += " }\ntype Same interface{ m7() int }\ntype I interface{ Big; Same; m19() string }\n";
+  check(big);
+  EXPECT_EQ(pkg_->typeErrors.size(), 1u) << errors();
+  EXPECT_NE(errors().find("duplicate method m19"), std::string::npos) << errors();
   // The arguments of a non-function call record no use, as in go/types.
   check("package p\nfunc f(x int) { n := 1; n(x, x) }\n");
   EXPECT_EQ(count("x"), 1u);

@@ -152,17 +152,18 @@ void Checker::interfaceType(Interface* ityp, syntax::InterfaceType* iface, TypeN
 // known, a method that an embedded interface brings in under the name of an
 // earlier one (explicit or embedded) with a different signature.
 void Checker::duplicateEmbeddedMethods(Interface* ityp) {
-  std::vector<Func*> seen(ityp->methods.begin(), ityp->methods.end());
+  MethodsById seen;
+  for (Func* m : ityp->methods) seen.add(m);
   for (std::size_t i = 0; i < ityp->embeddeds.size(); ++i) {
     Type* typ = ityp->embeddeds[i];
     if (typ == nullptr || isTypeParam(typ)) continue;
     auto* embedded = as<Interface>(underlying(typ));
     if (embedded == nullptr) continue;
     for (Func* m : typeSet(embedded)->methods) {
-      auto other = std::find_if(seen.begin(), seen.end(), [m](Func* f) { return f->sameId(m->pkg, m->name); });
-      if (other == seen.end()) {
-        seen.push_back(m);
-      } else if (!identical(m->type(), (*other)->type())) {
+      Func* other = seen.find(m);
+      if (other == nullptr) {
+        seen.add(m);
+      } else if (!identical(m->type(), other->type())) {
         errorf(i < ityp->embedPos.size() ? ityp->embedPos[i] : NoPos, "duplicate method ", m->name);
       }
     }

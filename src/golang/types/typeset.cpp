@@ -174,6 +174,31 @@ std::span<Func*> sortedMethods(std::vector<Func*>& methods) {
 
 }  // namespace
 
+Func* MethodsById::find(const Func* m) {
+  if (byName_.empty()) {
+    for (Func* other : methods_) {
+      if (other->sameId(m->pkg, m->name)) return other;
+    }
+    return nullptr;
+  }
+  // The earliest of several matches (a held list may repeat a method), as the scan.
+  std::size_t earliest = methods_.size();
+  auto [first, last] = byName_.equal_range(m->name);
+  for (auto it = first; it != last; ++it) {
+    if (it->second < earliest && methods_[it->second]->sameId(m->pkg, m->name)) earliest = it->second;
+  }
+  return earliest < methods_.size() ? methods_[earliest] : nullptr;
+}
+
+void MethodsById::add(Func* m) {
+  methods_.push_back(m);
+  if (!byName_.empty()) {
+    byName_.emplace(m->name, methods_.size() - 1);
+  } else if (methods_.size() > scanLimit) {
+    for (std::size_t k = 0; k < methods_.size(); ++k) byName_.emplace(methods_[k]->name, k);
+  }
+}
+
 TypeSet* typeSet(Interface* iface) {
   if (iface->tset != nullptr) return iface->tset;
   if (!iface->complete) return topTypeSet();
@@ -192,28 +217,10 @@ TypeSet* typeSet(Interface* iface) {
   auto* ts = arena.make<TypeSet>();
   iface->tset = ts;  // an interface embedding itself sees this (every type) for the cycle
 
-  // Duplicates are the checker's to report; the first of each stays. Past a
-  // few methods a table by name keeps the test from growing with the square
-  // of the count: interfaces that embed interfaces can hold hundreds.
-  std::vector<Func*> methods;
-  std::unordered_multimap<std::string_view, Func*> byName;
-  constexpr std::size_t scanLimit = 16;
+  // Duplicates are the checker's to report; the first of each stays.
+  MethodsById methods;
   auto addMethod = [&](Func* m) {
-    if (methods.size() < scanLimit) {
-      for (Func* other : methods) {
-        if (other->sameId(m->pkg, m->name)) return;
-      }
-    } else {
-      if (byName.empty()) {
-        for (Func* other : methods) byName.emplace(other->name, other);
-      }
-      auto [first, last] = byName.equal_range(m->name);
-      for (auto it = first; it != last; ++it) {
-        if (it->second->sameId(m->pkg, m->name)) return;
-      }
-      byName.emplace(m->name, m);
-    }
-    methods.push_back(m);
+    if (methods.find(m) == nullptr) methods.add(m);
   };
   for (Func* m : iface->methods) addMethod(m);
 
@@ -238,7 +245,7 @@ TypeSet* typeSet(Interface* iface) {
     intersectInto(terms, comp, yterms, ycomp);
   }
   ts->comparable = comp;
-  if (!methods.empty()) ts->methods = sortedMethods(methods);
+  if (!methods.methods().empty()) ts->methods = sortedMethods(methods.methods());
   if (isAll(terms)) {
     ts->allTypes = true;
   } else {

@@ -7,9 +7,10 @@
 #pragma once
 
 #include <memory>
-
 #include <span>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "golang/types/predicates.h"
 #include "golang/types/type.h"
@@ -29,6 +30,24 @@ struct TypeSet {
   bool isMethodSet() const { return allTypes && !comparable; }
   // hasTerms: a proper, non-empty term restriction.
   bool hasTerms() const { return !allTypes && !terms.empty(); }
+};
+
+// MethodsById collects methods, each id (name, and package for unexported
+// names) once, the first met kept: by a scan while they are few, through a
+// table by name beyond, since interfaces that embed interfaces can hold
+// hundreds of methods.
+class MethodsById {
+ public:
+  // find returns the held method with m's id, or null.
+  Func* find(const Func* m);
+  // add holds m, which find did not match.
+  void add(Func* m);
+  std::vector<Func*>& methods() { return methods_; }
+
+ private:
+  static constexpr std::size_t scanLimit = 16;
+  std::vector<Func*> methods_;
+  std::unordered_multimap<std::string_view, std::size_t> byName_;  // positions in methods_; empty until past scanLimit
 };
 
 // typeSet computes (once) and returns the type set of an interface. An
