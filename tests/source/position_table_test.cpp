@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using golang::source::NoPos;
@@ -47,4 +48,30 @@ TEST(PositionTable, LineAgreesWithPositionInAnyOrder) {
   EXPECT_EQ(table.line(NoPos), 0);
   EXPECT_EQ(table.line(a->pos(a->size())), 4);  // EOF stays on the last line
   EXPECT_EQ(table.line(b->pos(0)), 1);          // the next file starts over
+}
+
+// Lines are found many bytes at a time: on texts of every length around
+// those steps, with newlines anywhere (first byte, last byte, runs of them),
+// every offset's line must be the count of newlines before it, plus one.
+TEST(PositionTable, LinesOfTextsOfEveryShape) {
+  PositionTable table;
+  std::uint32_t seed = 7;
+  for (std::size_t size = 0; size < 70; ++size) {
+    for (int variant = 0; variant < 4; ++variant) {
+      std::string text(size, 'x');
+      for (std::size_t i = 0; i < size; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        if ((seed >> 16) % (variant + 2) == 0) text[i] = '\n';
+      }
+      if (variant == 3 && size > 0) text.back() = '\n';
+      auto* file = table.addFile("f.go", text);
+      int newlines = 0;
+      for (std::uint32_t i = 0; i <= size; ++i) {
+        // A newline that ends the file starts no line.
+        int want = newlines + 1 - (i == size && size > 0 && text.back() == '\n' ? 1 : 0);
+        EXPECT_EQ(file->line(i), want) << "size " << size << " variant " << variant << " offset " << i;
+        if (i < size && text[i] == '\n') ++newlines;
+      }
+    }
+  }
 }

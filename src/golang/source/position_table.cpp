@@ -4,6 +4,10 @@
 #include <cstring>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace golang::source {
 
 void FileBuffer::buildLines() const {
@@ -11,15 +15,24 @@ void FileBuffer::buildLines() const {
   lineStarts_.reserve(content_.size() / 32 + 1);
   lineStarts_.push_back(0);
   const char* data = content_.data();
-  const char* end = data + content_.size();
-  for (const char* p = data; p < end;) {
-    const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-    if (nl == nullptr) break;
-    p = static_cast<const char*>(nl) + 1;
-    // As in go/token, a newline that ends the file starts no line: the EOF
-    // position stays on the last line.
-    if (p == end) break;
-    lineStarts_.push_back(static_cast<std::uint32_t>(p - data));
+  const std::size_t size = content_.size();
+  // Every newline but one that ends the file starts a line: as in go/token,
+  // the EOF position stays on the last line. Lines are short, so newlines
+  // are found 16 bytes at a time rather than by a call each.
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i newline = _mm_set1_epi8('\n');
+  for (; i + 16 <= size; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, newline)));
+    for (; mask != 0; mask &= mask - 1) {
+      std::size_t next = i + static_cast<std::size_t>(__builtin_ctz(mask)) + 1;
+      if (next < size) lineStarts_.push_back(static_cast<std::uint32_t>(next));
+    }
+  }
+#endif
+  for (; i < size; ++i) {
+    if (data[i] == '\n' && i + 1 < size) lineStarts_.push_back(static_cast<std::uint32_t>(i + 1));
   }
   lineStarts_.shrink_to_fit();  // the table lasts the run; the guess above may be far off
 }

@@ -65,6 +65,24 @@ inline const char* nextBlockSpecial(const char* p, const char* end) {
   return p;
 }
 
+// nextCommentStop returns the first byte in [p, end) that is a or b or not
+// plain (NUL, or part of a multi-byte character), or end. Comments are
+// mostly plain text, so 16 bytes are tested at a time.
+inline const char* nextCommentStop(const char* p, const char* end, char a, char b) {
+#if defined(__SSE2__)
+  const __m128i first = _mm_set1_epi8(a), second = _mm_set1_epi8(b), one = _mm_set1_epi8(1);
+  while (end - p >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, first), _mm_cmpeq_epi8(v, second)),
+                               _mm_cmplt_epi8(v, one));  // signed: NUL and bytes from 0x80
+    if (int mask = _mm_movemask_epi8(hit); mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#endif
+  while (p < end && *p != a && *p != b && plain(*p)) ++p;
+  return p;
+}
+
 std::string charText(std::int32_t ch) {
   // Go's %#U: U+0041 'A' (the quoted char only when printable).
   char buf[32];
@@ -776,8 +794,7 @@ std::uint32_t Scanner::skipComment(std::uint32_t start) {
   if (src_[off_] == '/') {
     ++off_;
     for (;;) {
-      const char* p = src_ + off_;
-      while (*p != '\n' && plain(*p)) ++p;
+      const char* p = nextCommentStop(src_ + off_, src_ + size_, '\n', '\n');
       off_ = static_cast<std::uint32_t>(p - src_);
       if (*p == '\n' || off_ >= size_) break;
       advanceChar();
@@ -792,8 +809,7 @@ std::uint32_t Scanner::skipComment(std::uint32_t start) {
   ++off_;
   std::uint32_t nl = 0;
   for (;;) {
-    const char* p = src_ + off_;
-    while (*p != '*' && *p != '\n' && plain(*p)) ++p;
+    const char* p = nextCommentStop(src_ + off_, src_ + size_, '*', '\n');
     off_ = static_cast<std::uint32_t>(p - src_);
     if (off_ >= size_) {
       error(start, "comment not terminated");
