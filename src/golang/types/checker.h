@@ -454,7 +454,7 @@ class Checker final : public Resolver {
   // dependency's last, since its objects are checked when first asked for.
   source::Arena& declArena() { return checkBodies ? *scratch_ : state.arena; }
   DeclInfo* newDeclInfo() { return declArena().make<DeclInfo>(); }
-  std::unordered_map<Object*, DeclInfo*> objMap;  // package-level objects and methods; emptied once checked
+  source::PointerMap<Object*, DeclInfo*> objMap;  // package-level objects and methods; emptied once checked
   std::vector<Object*> objList;                   // objMap keys in source order
   std::vector<PkgName*> imports;                  // every import of every file
   // dotImports maps (file scope, object) to the PkgName of the dot import that brought it in.
