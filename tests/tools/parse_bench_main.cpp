@@ -5,6 +5,7 @@
 //   ours files=F bytes=B seconds=S wall=W arena_used=U arena_allocated=A rejected=R
 // seconds is the process's CPU time, so other load on a shared machine does
 // not skew the comparison; wall is the elapsed time of the same round.
+// --skip-bodies parses as dependencies are parsed: without function bodies.
 #include <time.h>
 
 #include <algorithm>
@@ -33,11 +34,14 @@ double cpuSeconds() {
 
 int main(int argc, char** argv) {
   int rounds = 3;
+  auto mode = golang::syntax::ParseMode::Full;
   std::vector<std::string> paths;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg.rfind("--rounds=", 0) == 0) {
       rounds = std::max(1, std::atoi(arg.c_str() + 9));
+    } else if (arg == "--skip-bodies") {
+      mode = golang::syntax::ParseMode::SkipBodies;  // as dependencies are parsed
     } else {
       paths.push_back(std::move(arg));
     }
@@ -71,7 +75,7 @@ int main(int argc, char** argv) {
     double cpuStart = cpuSeconds();
     for (const golang::source::FileBuffer* buffer : buffers) {
       errors.clear();
-      golang::syntax::parseFile(arena, *buffer, golang::syntax::ParseMode::Full, &errors);
+      golang::syntax::parseFile(arena, *buffer, mode, &errors);
       if (!errors.empty()) ++roundRejected;
     }
     double seconds = cpuSeconds() - cpuStart;
