@@ -358,14 +358,15 @@ TypeName* Checker::resolveBaseTypeName(bool seenPtr, syntax::Ident* name, bool* 
   // Follow alias declarations (type A = *B) syntactically, since types may
   // not be known yet; at most one pointer indirection is allowed.
   *ptr = seenPtr;
-  std::unordered_set<TypeName*> seen;
+  std::unordered_set<TypeName*> seen;  // the aliases followed (a cycle ends the walk)
   while (name != nullptr) {
     auto* tname = as<TypeName>(lookupPackageScope(name->Name()));
-    if (tname == nullptr || !seen.insert(tname).second) break;
+    if (tname == nullptr) break;
     auto it = objMap.find(tname);
     if (it == objMap.end() || it->second->tdecl == nullptr) break;
     syntax::TypeSpec* tdecl = it->second->tdecl;
     if (tdecl->Assign == NoPos) return tname;  // not an alias: the base type
+    if (!seen.insert(tname).second) break;
     if (tdecl->TypeParams != nullptr) break;   // generic alias: no methods
     syntax::Expr* typ = unparen(tdecl->Type);
     if (auto* star = syntax::as<syntax::StarExpr>(typ)) {
