@@ -57,8 +57,10 @@ int FileBuffer::lineSpan(std::uint32_t offset, std::uint32_t& start, std::uint32
 }
 
 int PositionTable::lineOf(Pos p) const {
-  const FileBuffer* f = file(p);
+  const FileBuffer* f = lineFile_;
+  if (f == nullptr || p < f->base() || p > f->base() + f->size()) f = file(p);
   if (f == nullptr) return 0;
+  lineFile_ = f;
   std::uint32_t start = 0, next = 0;
   int line = f->lineSpan(f->offset(p), start, next);
   lineFrom_ = f->pos(start);

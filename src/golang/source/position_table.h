@@ -107,9 +107,11 @@ class PositionTable {
   std::vector<std::unique_ptr<FileBuffer>> files_;
   std::vector<Pos> bases_;
   Pos next_ = 1;
-  // The line line() found last: positions [lineFrom_, lineTo_) are on it.
+  // The line line() found last: positions [lineFrom_, lineTo_) are on it;
+  // and the file it was in, whose next line is most often the one asked.
   mutable Pos lineFrom_ = 0, lineTo_ = 0;
   mutable int lineFound_ = 0;
+  mutable const FileBuffer* lineFile_ = nullptr;
 };
 
 }  // namespace golang::source
