@@ -111,6 +111,34 @@ TEST(ConstantOracle, AnswersAsGoConstant) {
 
 // ---- Errors where go/constant panics or answers wrongly ----------------------
 
+// String literals become the bytes go/constant gives (hex, as printed by
+// the toolchain): runs of plain text, escapes, valid multi-byte characters,
+// and invalid bytes, each of which becomes U+FFFD.
+TEST(ConstantLiterals, StringBytesAsTheToolchainUnquotes) {
+  auto fromHex = [](std::string_view hex) {
+    std::string out;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+      out.push_back(static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+    }
+    return out;
+  };
+  const std::pair<const char*, const char*> cases[] = {
+      {"22706c61696e20617363696922", "706c61696e206173636969"},
+      {"22636166c3a920e4b896e7958c20f09f98802122", "636166c3a920e4b896e7958c20f09f988021"},
+      {"22615c74625c7530306539c3a95c7834315c31303122", "610962c3a9c3a94141"},
+      {"2262616420ff206279746522", "62616420efbfbd2062797465"},
+      {"2263757420e4b8206f666622", "63757420efbfbdefbfbd206f6666"},
+      {"2273757220eda08020726f6761746522", "73757220efbfbdefbfbdefbfbd20726f67617465"},
+      {"226f76657220c0af206c6f6e6722", "6f76657220efbfbdefbfbd206c6f6e67"},
+      {"22f49080802062696722", "efbfbdefbfbdefbfbdefbfbd20626967"},
+  };
+  for (const auto& [literal, want] : cases) {
+    Value v = makeFromLiteral(fromHex(literal), Token::STRING);
+    EXPECT_EQ(v.kind(), Kind::String) << literal;
+    EXPECT_EQ(stringVal(v), fromHex(want)) << literal;
+  }
+}
+
 TEST(ConstantOps, ReportErrorsInsteadOfPanicking) {
   struct Case {
     const char* x;

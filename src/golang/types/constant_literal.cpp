@@ -393,7 +393,29 @@ Value stringLiteral(std::string_view lit) {
     return makeString(std::move(out));
   }
   for (std::size_t i = 0; i < inner.size();) {
-    if (inner[i] == '\n') return Value();
+    const auto c = static_cast<unsigned char>(inner[i]);
+    if (c == '\n') return Value();
+    if (c >= 0x80) {
+      // A valid character is its own bytes; an invalid byte becomes U+FFFD.
+      Decoded d = decodeRune(inner, i);
+      if (d.size > 1) {
+        out.append(inner.data() + i, d.size);
+      } else {
+        appendRune(out, d.rune);
+      }
+      i += d.size;
+      continue;
+    }
+    if (c != '\\' && c != '"') {
+      // A run of plain ASCII goes over as it is.
+      std::size_t j = i + 1;
+      while (j < inner.size() && static_cast<unsigned char>(inner[j]) < 0x80 && inner[j] != '\\' &&
+             inner[j] != '"' && inner[j] != '\n')
+        ++j;
+      out.append(inner.data() + i, j - i);
+      i = j;
+      continue;
+    }
     Unquoted u = unquoteChar(inner, i, '"');
     if (!u.ok) return Value();
     if (u.rune < 0x80 || !u.multibyte) {
