@@ -178,6 +178,25 @@ TEST(Dependencies, NoOtherElementOfTheFixtureHasAny) {
   expectNoOtherDependencies(model(), kPkg, named);
 }
 
+// Table literals (tests/fixtures/analysis/tables): elements that are basic
+// literals, or keys and values that both are, are not walked; the others
+// keep their dependencies, in order.
+TEST(Dependencies, OnlyTableElementsThatReferToSomethingRecordIt) {
+  const std::string dir = std::string(FIXTURES_DIR) + "/tables";
+  const std::string pkg = "example.com/tables";
+  const ModelView tables(runGomodel(dir));
+  auto line = [&](const std::string& needle) { return lineContaining(dir + "/tables.go", needle, 1); };
+  EXPECT_EQ(tables.deps(pkg, "digits"), (Deps{{"READ", "limit", line("var digits")}}));
+  EXPECT_EQ(tables.deps(pkg, "names"), (Deps{{"READ", "limit", line("limit: \"seven\"")}}));
+  EXPECT_EQ(tables.deps(pkg, "pairs"), (Deps{{"USES", "Pair", line("func pairs")},
+                                             {"USES", "Pair", line("return []Pair")},
+                                             {"WRITE", "Pair.A", line("{A: limit}")},
+                                             {"READ", "limit", line("{A: limit}")},
+                                             {"READ", "limit", line("{3, limit}")}}));
+  EXPECT_EQ(tables.deps(pkg, "nested"), (Deps{{"READ", "limit", line("var nested")}}));
+  expectNoOtherDependencies(tables, pkg, {"digits", "names", "pairs", "nested"});
+}
+
 std::string num(std::int64_t n) { return std::to_string(n); }
 
 TEST(Dependencies, StandardLibraryElementsMadeOnDemand) {

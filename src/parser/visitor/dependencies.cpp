@@ -200,12 +200,34 @@ void handleLhs(dependencyVisitor* v, syn::Expr* expr) {
   }
 }
 
+namespace {
+
+// recordsNothing: an element the walk would meet without a rule firing.
+bool recordsNothing(const syn::Expr* element) {
+  if (syn::isa<syn::BasicLit>(element)) return true;
+  const auto* pair = syn::as<syn::KeyValueExpr>(element);
+  return pair != nullptr && syn::isa<syn::BasicLit>(pair->Key) && syn::isa<syn::BasicLit>(pair->Value);
+}
+
+}  // namespace
+
 syn::Visitor* dependencyVisitor::Visit(syn::Node* node) {
   if (node == nullptr) return nullptr;
   switch (node->kind) {
     case syn::NodeKind::KeyValueExpr:
       if (from != nullptr) handleLhs(this, syn::cast<syn::KeyValueExpr>(node)->Key);
       return this;
+    case syn::NodeKind::CompositeLit: {
+      // Table literals hold elements by the hundred thousand. A basic
+      // literal, or a key and a value that both are, records nothing: the
+      // other children are walked here, in their order, and those skipped.
+      auto* lit = syn::cast<syn::CompositeLit>(node);
+      if (lit->Type != nullptr) syn::Walk(this, lit->Type);
+      for (syn::Expr* element : lit->Elts) {
+        if (!recordsNothing(element)) syn::Walk(this, element);
+      }
+      return nullptr;
+    }
     case syn::NodeKind::TypeSpec:
       return withFrom(elementOf(defOf(this, syn::cast<syn::TypeSpec>(node)->Name)));
     case syn::NodeKind::FuncDecl:
