@@ -407,19 +407,23 @@ type Level uint8
 var a = []uint8{1, 256, 'x', "s"}
 var b = [...]Level{0: 1, 2: 300}
 var c = []float32{1e40, 0x1p-2}
-var d = []string{"a", 1}
+var d = []string{"a", 1, `raw`, "t\tab", 'c', "\u00e9"}
 var e = []any{1, 2.5, "s"}
 var f = []int8{127, 0x7f, 0x80, 128, 0_1, 0o17, 017, 0b1}
 var g = []uint16{0xffff, 0XFFFF, 65535, 0x10000, 65_536}
 var h = []int64{9223372036854775807, 0x7fffffffffffffff, 9223372036854775808}
 var i = []uint64{18446744073709551615, 0xFFFFFFFFFFFFFFFF, 18446744073709551616, 0x10000000000000000}
 var j = []uint32{00, 0, 4294967295, 4294967296}
+
+type Name string
+
+var k = []Name{"n", `m`, 2}
 )");
   ASSERT_NE(p, nullptr);
   // One error for each element that does not convert, in source order.
-  const std::vector<std::string> refused = {"256", "\"s\"", "300", "1e40", "1",
+  const std::vector<std::string> refused = {"256", "\"s\"", "300", "1e40", "1", "'c'",
                                             "0x80", "128", "0x10000", "65_536", "9223372036854775808",
-                                            "18446744073709551616", "0x10000000000000000", "4294967296"};
+                                            "18446744073709551616", "0x10000000000000000", "4294967296", "2"};
   ASSERT_EQ(p->typeErrors.size(), refused.size()) << errors(p);
   for (std::size_t i = 0; i < refused.size(); ++i)
     EXPECT_EQ(p->typeErrors[i].message.rfind("cannot use " + refused[i] + " (", 0), 0u) << p->typeErrors[i].message;

@@ -341,6 +341,17 @@ bool fitsPlainly(const syntax::BasicLit* lit, BasicKind kind) {
   return plainValue(lit, value) && value <= limit;
 }
 
+// plainString tells whether lit is a string literal whose value is its
+// text: a quoted one without escapes, or a raw one. Such an element of a
+// string kind, like a plain integer, records nothing and reports nothing.
+bool plainString(const syntax::BasicLit* lit, BasicKind kind) {
+  if (kind != BasicKind::String || lit->LitKind != Token::STRING) return false;
+  std::string_view text = lit->Value();
+  if (text.size() < 2 || text.front() != text.back()) return false;
+  if (text.front() == '`') return true;
+  return text.front() == '"' && text.find_first_of("\\\n") == std::string_view::npos;
+}
+
 }  // namespace
 
 std::int64_t indexedElts(Checker& check, std::span<syntax::Expr*> elts, Type* type, std::int64_t length) {
@@ -398,7 +409,7 @@ std::int64_t indexedElts(Checker& check, std::span<syntax::Expr*> elts, Type* ty
 
     Operand x;
     if (auto* lit = syntax::as<syntax::BasicLit>(eval); lit != nullptr && basic != nullptr) {
-      if (fitsPlainly(lit, basic->basicKind)) continue;
+      if (fitsPlainly(lit, basic->basicKind) || plainString(lit, basic->basicKind)) continue;
       check.literalElement(x, lit);
     } else {
       check.exprWithHint(x, eval, type);
