@@ -54,6 +54,11 @@ class SpeculativeCheckTest : public ::testing::Test {
     std::ofstream(path) << content;
   }
 
+  bool cgoEnabled() const {
+    load::BuildContext context = load::buildContext(root_.string());
+    return std::find(context.tags.begin(), context.tags.end(), "cgo") != context.tags.end();
+  }
+
   ParseAhead::Guide guide() const {
     ParseAhead::Guide g;
     g.moduleDir = root_.string();
@@ -145,9 +150,7 @@ TEST_F(SpeculativeCheckTest, DroppedWhenTheListingSaysOtherwise) {
 // when nothing the cgo files declare was looked up, and dropped otherwise.
 TEST_F(SpeculativeCheckTest, ACgoDependencyIsCheckedFromItsOtherFiles) {
   if (!ParseAheadAvailable()) GTEST_SKIP() << "a single core: nothing is checked while listing";
-  load::BuildContext context = load::buildContext(root_.string());
-  if (std::find(context.tags.begin(), context.tags.end(), "cgo") == context.tags.end())
-    GTEST_SKIP() << "cgo is disabled here";
+  if (!cgoEnabled()) GTEST_SKIP() << "cgo is disabled here";
   fs::remove_all(root_);
   write("go.mod", "module example.com/m\n\ngo 1.22\n\nrequire example.com/cdep v0.1.0\n");
   requirements_ = {{"example.com/cdep", "v0.1.0"}};
@@ -194,9 +197,7 @@ TEST_F(SpeculativeCheckTest, ACgoDependencyIsCheckedFromItsOtherFiles) {
 // only the cgo file itself goes unused.
 TEST_F(SpeculativeCheckTest, ACgoRootTakesItsOtherFilesParsedAhead) {
   if (!ParseAheadAvailable()) GTEST_SKIP() << "a single core: nothing is checked while listing";
-  load::BuildContext context = load::buildContext(root_.string());
-  if (std::find(context.tags.begin(), context.tags.end(), "cgo") == context.tags.end())
-    GTEST_SKIP() << "cgo is disabled here";
+  if (!cgoEnabled()) GTEST_SKIP() << "cgo is disabled here";
   fs::remove_all(root_);
   write("go.mod", "module example.com/m\n\ngo 1.22\n");
   write("n/pure.go", "package n\n\nfunc Pure() int { return 1 }\n");

@@ -48,6 +48,15 @@ void forEachJob(std::size_t count, unsigned threads, Work work) {
 
 }  // namespace
 
+bool takeParsedAhead(Program::State& st, const std::string& path, ParseAhead::ParsedFile& into) {
+  auto ahead = st.parsedAhead.find(path);
+  if (ahead == st.parsedAhead.end()) return false;
+  into = std::move(ahead->second);
+  st.parsedAhead.erase(ahead);
+  ++st.stats.filesParsedAhead;
+  return true;
+}
+
 void preparseRoots(Program::State& st, const std::vector<load::ListedPackage*>& roots, unsigned threads) {
   std::vector<FileJob> jobs;
   for (const load::ListedPackage* root : roots) {
@@ -57,12 +66,11 @@ void preparseRoots(Program::State& st, const std::vector<load::ListedPackage*>& 
       FileJob& job = jobs.emplace_back();
       job.package = root;
       job.path = &path;
-      if (auto ahead = st.parsedAhead.find(path); ahead != st.parsedAhead.end()) {
-        job.file = ahead->second.file;
-        job.errors = std::move(ahead->second.errors);
+      ParseAhead::ParsedFile ahead;
+      if (takeParsedAhead(st, path, ahead)) {
+        job.file = ahead.file;
+        job.errors = std::move(ahead.errors);
         job.parsedAhead = true;
-        st.parsedAhead.erase(ahead);
-        ++st.stats.filesParsedAhead;
       }
     }
   }

@@ -3,6 +3,7 @@
 // per package, and the entry points checkPackage and importPackage.
 #include "golang/types/program.h"
 
+#include <iterator>
 #include <thread>
 #include <unordered_set>
 
@@ -141,19 +142,18 @@ void parsePackage(Program::State& st, Package* pkg, bool withBodies) {
           ++st.stats.dependencyFilesParsedAhead;
           continue;
         }
-      } else if (auto ahead = st.parsedAhead.find(path); ahead != st.parsedAhead.end()) {
-        // A root checked after the first batch (one that waited for the listing).
-        files.push_back(ahead->second.file);
-        checked->files.push_back(ahead->second.file);
-        checked->fileNames.push_back(path);
-        checked->syntaxErrors.insert(checked->syntaxErrors.end(), ahead->second.errors.begin(),
-                                     ahead->second.errors.end());
-        st.parsedAhead.erase(ahead);
-        ++st.stats.filesParsedAhead;
-        continue;
       }
-      syntax::File* file = readAndParse(st, path, mode, checked != nullptr ? &checked->syntaxErrors : nullptr);
-      if (file == nullptr) continue;  // unreadable files are left out
+      syntax::File* file;
+      ParseAhead::ParsedFile ahead;
+      if (withBodies && takeParsedAhead(st, path, ahead)) {
+        // A root checked after the first batch (one that waited for the listing).
+        file = ahead.file;
+        checked->syntaxErrors.insert(checked->syntaxErrors.end(), std::make_move_iterator(ahead.errors.begin()),
+                                     std::make_move_iterator(ahead.errors.end()));
+      } else {
+        file = readAndParse(st, path, mode, checked != nullptr ? &checked->syntaxErrors : nullptr);
+        if (file == nullptr) continue;  // unreadable files are left out
+      }
       files.push_back(file);
       if (checked != nullptr) {
         checked->files.push_back(file);

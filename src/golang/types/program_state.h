@@ -77,6 +77,10 @@ struct Program::State {
   std::string goarch;
 };
 
+// takeParsedAhead hands over the tree parsed while the listing ran for the
+// module file path, counting it, or returns false when there is none.
+bool takeParsedAhead(Program::State& st, const std::string& path, ParseAhead::ParsedFile& into);
+
 // preparseRoots reads and parses the files of the roots not loaded yet into
 // State::preparsed, on up to threads threads (preparse.cpp).
 void preparseRoots(Program::State& st, const std::vector<load::ListedPackage*>& roots, unsigned threads);

@@ -174,7 +174,7 @@ std::span<Func*> sortedMethods(std::vector<Func*>& methods) {
 
 }  // namespace
 
-Func* MethodsById::find(const Func* m) {
+Func* MethodsById::find(const Func* m) const {
   if (byName_.empty()) {
     for (Func* other : methods_) {
       if (other->sameId(m->pkg, m->name)) return other;

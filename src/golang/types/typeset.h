@@ -38,9 +38,10 @@ struct TypeSet {
 // hundreds of methods.
 class MethodsById {
  public:
-  // find returns the held method with m's id, or null.
-  Func* find(const Func* m);
-  // add holds m, which find did not match.
+  // find returns the first held method with m's id, or null.
+  Func* find(const Func* m) const;
+  // add holds m after the others (the explicit methods of an interface may
+  // repeat an id: find then answers with the first).
   void add(Func* m);
   std::vector<Func*>& methods() { return methods_; }
 
