@@ -1,7 +1,9 @@
 // The Go distribution as a corpus: every file of $(go env GOROOT)/src outside
 // testdata compiles, so it must parse without errors in every mode; every
 // file of GOROOT/src and GOROOT/test must parse without crashing and with
-// computable positions. Skipped when no Go toolchain is found.
+// computable positions. Every compiling file indexes completely; a
+// complete declaration index lists exactly what the tree declares, and on a
+// file with syntax errors at least that. Skipped when no Go toolchain is found.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -58,6 +60,7 @@ TEST(GorootCorpusTest, EveryFileParses) {
   if (root.empty() || !fs::is_directory(fs::path(root) / "src")) GTEST_SKIP() << "no Go toolchain";
   int compiled = 0;
   int rejected = 0;
+  int indexed = 0;
   for (const char* sub : {"src", "test"}) {
     for (const auto& path : goFiles(fs::path(root) / sub)) {
       const std::string text = readFile(path);
@@ -72,11 +75,28 @@ TEST(GorootCorpusTest, EveryFileParses) {
         } else if (mode == ParseMode::Full && !p->errors.empty()) {
           ++rejected;
         }
+        if (mode == ParseMode::SkipBodies) {
+          golang::source::Arena names;
+          DeclIndex index = indexDeclarations(*p->buffer, names);
+          if (mustCompile) {
+            EXPECT_TRUE(index.complete) << path;
+          }
+          if (index.complete) {
+            ++indexed;
+            if (p->errors.empty()) {
+              EXPECT_EQ(syntax_test::declarationsIndexed(index), syntax_test::declarationsParsed(*p->file)) << path;
+            } else {
+              // A file the parser rejects: the index may list more, never less.
+              EXPECT_EQ(syntax_test::declarationsMissed(index, *p->file), "") << path;
+            }
+          }
+        }
       }
     }
   }
   EXPECT_GT(compiled, 1000);
-  std::printf("corpus: %d compiling files parsed clean; %d test files rejected\n", compiled, rejected);
+  std::printf("corpus: %d compiling files parsed clean; %d test files rejected; %d files indexed completely\n",
+              compiled, rejected, indexed);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "golang/source/arena.h"
 #include "golang/source/position_table.h"
 #include "golang/syntax/ast.h"
+#include "golang/syntax/decl_index.h"
 #include "golang/syntax/parser.h"
 
 namespace syntax_test {
@@ -42,5 +43,14 @@ golang::syntax::Node* firstOfKind(golang::syntax::Node* root, golang::syntax::No
 // crash on any tree the parser returns) and returns the first node whose
 // start lies after its end or outside the file, as its kind name; empty if none.
 std::string checkPositions(const Parsed& parsed);
+
+// declarationsIndexed prints an index as "N names=a,b receivers=T aliases=A";
+// declarationsParsed prints what a parsed file declares the same way, as
+// the type checker collects it.
+std::string declarationsIndexed(const golang::syntax::DeclIndex& index);
+std::string declarationsParsed(const golang::syntax::File& file);
+// declarationsMissed lists the names and receivers a parsed file declares
+// that the index lacks ("" when none).
+std::string declarationsMissed(const golang::syntax::DeclIndex& index, const golang::syntax::File& file);
 
 }  // namespace syntax_test

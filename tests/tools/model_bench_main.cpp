@@ -90,12 +90,12 @@ int main(int argc, char** argv) {
   golang::types::ProgramStats stats = parser::loadStats();
   std::printf(
       "self_cpu=%.3f analyse_cpu=%.3f json_cpu=%.3f list_cpu=%.3f wall=%.3f max_rss_kb=%ld output_bytes=%zu "
-      "files_parsed=%zu dependency_files_parsed=%zu packages_loaded=%zu declarations_resolved=%zu "
-      "declarations_collected=%zu files_parsed_ahead=%zu files_guessed_unused=%zu "
-      "dependency_files_parsed_ahead=%zu dependency_files_ahead_unused=%zu checked_while_listing=%d\n",
+      "files_parsed=%zu dependency_files_parsed=%zu dependency_files_indexed=%zu packages_loaded=%zu "
+      "declarations_resolved=%zu declarations_collected=%zu files_parsed_ahead=%zu files_guessed_unused=%zu "
+      "dependency_files_read_ahead=%zu dependency_files_ahead_unused=%zu checked_while_listing=%d\n",
       done.cpu - start.cpu, analysed.cpu - start.cpu, done.cpu - analysed.cpu, children.cpu, wall, peakRssKb(),
-      outputBytes, stats.filesParsed, stats.dependencyFilesParsed, stats.packagesLoaded,
+      outputBytes, stats.filesParsed, stats.dependencyFilesParsed, stats.dependencyFilesIndexed, stats.packagesLoaded,
       stats.declarationsResolved, stats.declarationsCollected, stats.filesParsedAhead, stats.filesGuessedUnused,
-      stats.dependencyFilesParsedAhead, stats.dependencyFilesAheadUnused, stats.checkedWhileListing ? 1 : 0);
+      stats.dependencyFilesReadAhead, stats.dependencyFilesAheadUnused, stats.checkedWhileListing ? 1 : 0);
   return 0;
 }

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,69 +14,13 @@
 #include "golang/types/scope.h"
 #include "golang/types/type.h"
 #include "golang/types/typestring.h"
+#include "program_fixture.h"
 #include "recorded_in_order.h"
 
 namespace golang::types {
 namespace {
 
-namespace fs = std::filesystem;
-
-// A module written to a temporary directory and listed by hand, the way go
-// list would list it: roots are module packages, the rest dependencies.
-class CheckerTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("gomodel_checker_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  load::ListedPackage* addPackage(const std::string& importPath, const std::map<std::string, std::string>& files,
-                                  bool dependency = false) {
-    auto listed = std::make_unique<load::ListedPackage>();
-    listed->importPath = importPath;
-    listed->name = importPath.substr(importPath.rfind('/') + 1);
-    listed->dir = (dir_ / importPath).string();
-    listed->depOnly = dependency;
-    fs::create_directories(listed->dir);
-    for (const auto& [name, content] : files) {
-      std::string path = listed->dir + "/" + name;
-      std::ofstream(path) << content;
-      listed->compiledGoFiles.push_back(path);
-    }
-    load::ListedPackage* record = listed.get();
-    graph_.add(std::move(listed));
-    return record;
-  }
-
-  Program& program() {
-    if (!program_) program_ = std::make_unique<Program>(graph_, positions_);
-    return *program_;
-  }
-
-  // def finds the object defined by the first identifier named name.
-  static Object* def(const CheckedPackage* p, std::string_view name) {
-    Object* found = nullptr;
-    Pos best = 0;
-    for (auto [id, obj] : test_support::defsInOrder(*p))
-      if (id->Name() == name && (found == nullptr || id->NamePos < best)) found = obj, best = id->NamePos;
-    return found;
-  }
-  static std::vector<Object*> usesOf(const CheckedPackage* p, std::string_view name) {
-    std::vector<Object*> out;
-    for (auto [id, obj] : test_support::usesInOrder(*p))
-      if (id->Name() == name) out.push_back(obj);
-    return out;
-  }
-  static std::string typeOf(Object* obj) { return obj == nullptr ? "<no object>" : typeString(obj->type()); }
-
-  fs::path dir_;
-  load::PackageGraph graph_;
-  source::PositionTable positions_;
-  std::unique_ptr<Program> program_;
-};
+using CheckerTest = ProgramFixture;
 
 TEST_F(CheckerTest, DeclarationsGetTheToolchainsTypes) {
   auto* listed = addPackage("example.com/m", {{"m.go", R"(package m

@@ -31,6 +31,8 @@ class ScriptedResolver : public Resolver {
     ++namedCalls;
     if (auto it = named.find(n); it != named.end()) it->second();
   }
+  void loadDeclarationsOf(std::string_view) override {}
+  void loadAllDeclarations() override {}
 };
 
 class LazyTest : public ::testing::Test {

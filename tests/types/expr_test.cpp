@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,35 +16,16 @@
 #include "golang/types/program.h"
 #include "golang/types/type.h"
 #include "golang/types/typestring.h"
+#include "program_fixture.h"
 #include "recorded_in_order.h"
 
 namespace golang::types {
 namespace {
 
-namespace fs = std::filesystem;
-
-class ExprTest : public ::testing::Test {
+class ExprTest : public ProgramFixture {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("gomodel_expr_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   load::ListedPackage* addPackage(const std::string& importPath, const std::string& source, bool dependency = false) {
-    auto listed = std::make_unique<load::ListedPackage>();
-    listed->importPath = importPath;
-    listed->name = importPath.substr(importPath.rfind('/') + 1);
-    listed->dir = (dir_ / importPath).string();
-    listed->depOnly = dependency;
-    fs::create_directories(listed->dir);
-    std::string path = listed->dir + "/a.go";
-    std::ofstream(path) << source;
-    listed->compiledGoFiles.push_back(path);
-    load::ListedPackage* record = listed.get();
-    graph_.add(std::move(listed));
-    return record;
+    return ProgramFixture::addPackage(importPath, {{"a.go", source}}, dependency);
   }
 
   CheckedPackage* check(const std::string& source) {
@@ -55,28 +34,11 @@ class ExprTest : public ::testing::Test {
     return program_->checkPackage(*listed);
   }
 
-  static Object* def(const CheckedPackage* p, std::string_view name) {
-    for (auto [id, obj] : test_support::defsInOrder(*p))
-      if (id->Name() == name) return obj;
-    return nullptr;
-  }
-  static std::vector<Object*> usesOf(const CheckedPackage* p, std::string_view name) {
-    std::vector<Object*> out;
-    for (auto [id, obj] : test_support::usesInOrder(*p))
-      if (id->Name() == name) out.push_back(obj);
-    return out;
-  }
-  static std::string typeOf(Object* obj) { return obj == nullptr ? "<no object>" : typeString(obj->type()); }
   static std::string errors(const CheckedPackage* p) {
     std::string out;
     for (const TypeError& e : p->typeErrors) out += e.message + "\n";
     return out;
   }
-
-  fs::path dir_;
-  load::PackageGraph graph_;
-  source::PositionTable positions_;
-  std::unique_ptr<Program> program_;
 };
 
 TEST_F(ExprTest, ExpressionsGetTheToolchainsTypes) {

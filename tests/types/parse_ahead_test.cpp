@@ -69,10 +69,13 @@ TEST_F(ParseAheadTest, ParsesTheModuleAndWhatItImports) {
   EXPECT_TRUE(ahead.files().count(main) && ahead.files().count(inner));
   ASSERT_EQ(ahead.dependencyFiles().size(), 3u);
   for (const std::string& name : {fmtFile, dep, sub}) EXPECT_EQ(ahead.dependencyFiles().count(name), 1u) << name;
-  // Dependencies are parsed without bodies, the module with them.
-  const syntax::File* fmtTree = ahead.dependencyFiles()[fmtFile].file;
-  ASSERT_EQ(fmtTree->Decls.size(), 1u);
-  EXPECT_EQ(syntax::cast<syntax::FuncDecl>(fmtTree->Decls[0])->Body, nullptr);
+  // Dependencies are indexed (and parsed only when needed), the module parsed with bodies.
+  const ParseAhead::ParsedFile& fmtIndexed = ahead.dependencyFiles()[fmtFile];
+  EXPECT_EQ(fmtIndexed.file, nullptr);
+  ASSERT_NE(fmtIndexed.buffer, nullptr);
+  EXPECT_TRUE(fmtIndexed.index.complete);
+  ASSERT_EQ(fmtIndexed.index.names.size(), 1u);
+  EXPECT_EQ(fmtIndexed.index.names[0], "Println");
   EXPECT_NE(syntax::cast<syntax::FuncDecl>(ahead.files()[main].file->Decls.back())->Body, nullptr);
 }
 

@@ -42,6 +42,12 @@ void FileBuffer::dropContent() {
   std::string().swap(content_);
 }
 
+bool FileBuffer::restoreContent(std::string content) {
+  if (content.size() != size_) return false;
+  content_ = std::move(content);
+  return true;
+}
+
 int FileBuffer::line(std::uint32_t offset) const {
   buildLines();
   auto it = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);

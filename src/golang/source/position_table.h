@@ -58,6 +58,11 @@ class FileBuffer {
   // known; content() is empty from then on. By the thread that parsed it,
   // before the file is shared.
   void dropContent();
+  // restoreContent gives a file whose bytes were dropped its bytes again (read
+  // anew, to be parsed after all); false, leaving it empty, when content is
+  // not of the file's size (the file changed since). By the thread that
+  // parses it, before the file is shared.
+  bool restoreContent(std::string content);
 
  private:
   void buildLines() const;

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,6 +30,7 @@
 #include "golang/syntax/ast.h"
 #include "golang/types/constant.h"
 #include "golang/types/info.h"
+#include "golang/types/lazy_files.h"
 #include "golang/types/object.h"
 #include "golang/types/package.h"
 #include "golang/types/program.h"
@@ -232,6 +234,23 @@ class Checker final : public Resolver {
   // validateTArgLen reports a wrong number of type arguments for name.
   bool validateTArgLen(Pos pos, std::string_view name, std::size_t want, std::size_t got);
 
+  // ---- lazy_collect.cpp: a dependency's files parsed as needed ------------
+
+  // useLazyFiles has the package parse its files one at a time, as names
+  // are asked for (before collectObjects, which parses those not indexed
+  // completely).
+  void useLazyFiles(std::unique_ptr<LazyFiles> files);
+  void loadDeclarationsOf(std::string_view name) override;
+  void loadAllDeclarations() override;
+  // loadLazyFile parses and collects lazy file i, if not done yet.
+  void loadLazyFile(std::size_t i);
+  // attachLazyMethods loads the files that may hold methods of obj and
+  // gives every method collected for it to methods[obj], in source order.
+  void attachLazyMethods(TypeName* obj);
+  // attachCollectedMethods associates the methods whose receiver is named
+  // receiver with their base type.
+  void attachCollectedMethods(std::string_view receiver);
+
   // ---- resolver.cpp: collecting package-level objects ---------------------
 
   // collectObjects declares every package-level object and method, with its
@@ -242,8 +261,9 @@ class Checker final : public Resolver {
   // their objects as collectObjects would have, had they been there first.
   void collectMoreFiles(std::vector<syntax::File*> more);
   // directCycles marks type names whose declarations form a cycle of plain
-  // names (type A B; type B A) as invalid before anything is checked.
-  void directCycles();
+  // names (type A B; type B A) as invalid before anything is checked;
+  // objects are those just collected, in source order.
+  void directCycles(std::span<Object* const> objects);
   // packageObjects checks every collected object in source order (types,
   // then aliases, then the rest, as the toolchain does).
   void packageObjects();
@@ -290,8 +310,8 @@ class Checker final : public Resolver {
   // ---- typexpr.cpp: type expressions ----------------------------------------
 
   // lookupScope finds name from the current scope outwards.
-  std::pair<Scope*, Object*> lookupScope(std::string_view name) const;
-  Object* lookup(std::string_view name) const { return lookupScope(name).second; }
+  std::pair<Scope*, Object*> lookupScope(std::string_view name);
+  Object* lookup(std::string_view name) { return lookupScope(name).second; }
   // ident resolves an identifier (recording its use) into x.
   void ident(Operand& x, syntax::Ident* e, bool wantType);
   // qualifiedIdent handles pkg.Name selectors; false if e.X is not a package name.
@@ -460,6 +480,14 @@ class Checker final : public Resolver {
   // dotImports maps (file scope, object) to the PkgName of the dot import that brought it in.
   std::unordered_map<const Object*, std::vector<std::pair<const Scope*, PkgName*>>> dotImports;
   std::unordered_map<TypeName*, std::vector<Func*>> methods;  // methods not yet attached to their type
+  // A method collected from a file parsed lazily, kept by its receiver's
+  // name until its base type is declared.
+  struct CollectedMethod {
+    Func* obj;
+    bool ptr;
+    syntax::Ident* recv;
+  };
+  std::unordered_map<std::string_view, std::vector<CollectedMethod>> collectedMethods;
   std::unordered_set<TypeName*> brokenAliases;
   UntypedTable<UntypedInfo> untyped;
   std::vector<std::function<void()>> delayed;
@@ -472,6 +500,9 @@ class Checker final : public Resolver {
   bool processingDelayed_ = false;  // a flush is running: nested requests leave new actions to it
   bool collected_ = false;
   bool checkedFiles_ = false;
+  std::unique_ptr<LazyFiles> lazy_;  // a dependency parsed file by file; else null
+  bool collecting_ = false;          // within collectObjectsFrom: lookups load no file
+  std::uint32_t lastOrder_ = 0;      // order of the last object collected
 };
 
 // iotaValue is the value of iota for the spec at index n of a const group.

@@ -97,6 +97,7 @@ void Checker::objDecl(Object* obj) {
       break;
     case ObjectKind::TypeName:
       typeDecl(static_cast<TypeName*>(obj), d->tdecl);
+      attachLazyMethods(static_cast<TypeName*>(obj));
       collectMethods(static_cast<TypeName*>(obj));
       break;
     case ObjectKind::Func:

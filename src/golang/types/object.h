@@ -29,6 +29,11 @@ class Resolver {
   virtual void resolveObject(Object* obj) = 0;
   // resolveNamed computes the underlying type and methods of a Named.
   virtual void resolveNamed(Named* named) = 0;
+  // loadDeclarationsOf makes sure the package scope holds name, if the
+  // package declares it: a dependency parses its files as they are needed.
+  virtual void loadDeclarationsOf(std::string_view name) = 0;
+  // loadAllDeclarations fills the package scope with every name.
+  virtual void loadAllDeclarations() = 0;
 };
 
 // Object colours for declaration checking: white (not started), grey (in

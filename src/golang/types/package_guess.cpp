@@ -52,6 +52,20 @@ Header headerOf(const syntax::File* file) {
   return header;
 }
 
+// indexedHeader is headerOf for a file indexed instead of parsed.
+Header indexedHeader(const syntax::DeclIndex& index) {
+  Header header;
+  // An incomplete index may have stopped anywhere: such a file is read again.
+  if (!index.complete || index.packageName.empty()) return header;
+  header.name = std::string(index.packageName);
+  for (std::string_view quoted : index.imports) {
+    if (quoted.size() < 3 || quoted.find('\\') != std::string_view::npos) return header;
+    header.imports.emplace_back(quoted.substr(1, quoted.size() - 2));
+  }
+  header.ok = true;
+  return header;
+}
+
 // scanHeader parses just the package clause and imports of a file's content.
 Header scanHeader(const std::string& path, std::string content) {
   source::Arena scratch(1 << 12);
@@ -205,9 +219,9 @@ std::unique_ptr<load::ListedPackage> PackageGuess::dependency(std::string_view i
   std::vector<std::string> cgoFiles;
   for (std::string& file : load::packageFileGuess(dir, guide_.goos, guide_.goarch)) {
     Header header;
-    if (const syntax::File* tree = treeOf(file)) {
-      header = headerOf(tree);  // parsed ahead, so its build line allowed it
-    } else {
+    // A file indexed ahead was read already, its build line allowing it.
+    if (const ParseAhead::ParsedFile* ahead = aheadFile(file)) header = indexedHeader(ahead->index);
+    if (!header.ok) {
       struct stat info {};
       if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
       load::FileContent content = load::readFile(file);
@@ -247,15 +261,12 @@ bool PackageGuess::declaredNames(const std::vector<std::string>& files, std::uno
   source::Arena arena;
   source::PositionTable positions;
   for (const std::string& path : files) {
-    const syntax::File* tree = treeOf(path);
-    if (tree == nullptr) {
-      load::FileContent content = load::readFile(path);
-      if (!content.ok()) return false;
-      std::vector<syntax::SyntaxError> errors;
-      tree = syntax::parseFile(arena, *positions.addFile(path, std::move(content.content)),
-                               syntax::ParseMode::SkipBodies, &errors);
-      if (tree == nullptr || !errors.empty()) return false;
-    }
+    load::FileContent content = load::readFile(path);
+    if (!content.ok()) return false;
+    std::vector<syntax::SyntaxError> errors;
+    const syntax::File* tree = syntax::parseFile(arena, *positions.addFile(path, std::move(content.content)),
+                                                 syntax::ParseMode::SkipBodies, &errors);
+    if (tree == nullptr || !errors.empty()) return false;
     for (const syntax::Decl* decl : tree->Decls) {
       if (const auto* fn = syntax::as<syntax::FuncDecl>(decl)) {
         names.emplace(fn->Name->Name());
@@ -273,11 +284,10 @@ bool PackageGuess::declaredNames(const std::vector<std::string>& files, std::uno
   return true;
 }
 
-const syntax::File* PackageGuess::treeOf(const std::string& file) const {
+const ParseAhead::ParsedFile* PackageGuess::aheadFile(const std::string& file) const {
   if (dependencyTrees_ == nullptr) return nullptr;
   auto it = dependencyTrees_->find(file);
-  // A tree with errors may have lost part of its header: such a file is read again.
-  return it != dependencyTrees_->end() && it->second.errors.empty() ? it->second.file : nullptr;
+  return it != dependencyTrees_->end() ? &it->second : nullptr;
 }
 
 std::string PackageGuess::rootImportPath(const std::string& dir) const {

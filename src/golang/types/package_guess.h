@@ -55,9 +55,9 @@ class PackageGuess {
   std::unique_ptr<load::ListedPackage> dependency(std::string_view importPath,
                                                   std::unique_ptr<PartialPackage>* partial = nullptr);
 
-  // useDependencyTrees gives the dependencies' files parsed ahead, by full
+  // useDependencyTrees gives the dependencies' files indexed ahead, by full
   // name (ParseAhead::dependencyFiles, later the check's own copy), so that
-  // dependency reads their headers from the trees instead of the files.
+  // dependency reads their headers from the indexes instead of the files.
   using Trees = std::unordered_map<std::string, ParseAhead::ParsedFile>;
   void useDependencyTrees(const Trees* trees) { dependencyTrees_ = trees; }
 
@@ -74,8 +74,8 @@ class PackageGuess {
   // readVendorManifest learns the go version of every vendored package's module.
   void readVendorManifest();
   bool standardTree(std::string_view importPath) const;
-  // treeOf is a dependency file's tree parsed ahead without errors, or null.
-  const syntax::File* treeOf(const std::string& file) const;
+  // aheadFile is a dependency file read ahead, or null.
+  const ParseAhead::ParsedFile* aheadFile(const std::string& file) const;
   bool cgoEnabled() const;
   // rootImportPath is the import path of a directory of the module; empty when it is none.
   std::string rootImportPath(const std::string& dir) const;

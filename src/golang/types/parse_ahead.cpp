@@ -34,25 +34,16 @@ void ParseAhead::join() {
   if (worker_ != nullptr) worker_->join();
 }
 
-bool ParseAhead::parseFile(const std::string& path, const Guide& guide, syntax::ParseMode mode,
-                           source::PositionTable& positions, std::unordered_map<std::string, ParsedFile>& into) {
+source::FileBuffer* ParseAhead::readFile(const std::string& path, const Guide& guide,
+                                         source::PositionTable& positions) {
   // Only regular files: a guess must never wait on a pipe or a device.
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
   load::FileContent content = load::readFile(path);
   if (!content.ok() ||
       !load::buildLineAllows(content.content, guide.goos, guide.goarch, guide.tagsKnown ? &guide.tags : nullptr))
-    return false;
-  source::FileBuffer* buffer = positions.addFile(path, std::move(content.content));
-  ParsedFile parsed;
-  parsed.file = syntax::parseFile(*arena_, *buffer, mode, &parsed.errors);
-  if (mode == syntax::ParseMode::SkipBodies) {
-    buffer->dropContent();
-  } else {
-    buffer->buildLineTable();
-  }
-  into.emplace(path, std::move(parsed));
-  return true;
+    return nullptr;
+  return positions.addFile(path, std::move(content.content));
 }
 
 void ParseAhead::run(Guide guide, source::PositionTable* positions) {
@@ -71,7 +62,14 @@ void ParseAhead::run(Guide guide, source::PositionTable* positions) {
     }
     guide_ = guide;
     moduleFiles_ = load::moduleFileGuess(guide.moduleDir, guide.goos, guide.goarch, &moduleTestFiles_);
-    for (const std::string& path : moduleFiles_) parseFile(path, guide, syntax::ParseMode::Full, *positions, files_);
+    for (const std::string& path : moduleFiles_) {
+      source::FileBuffer* buffer = readFile(path, guide, *positions);
+      if (buffer == nullptr) continue;
+      ParsedFile parsed;
+      parsed.file = syntax::parseFile(*arena_, *buffer, syntax::ParseMode::Full, &parsed.errors);
+      buffer->buildLineTable();
+      files_.emplace(path, std::move(parsed));
+    }
     parseImports(moduleFiles_, guide, *positions);
   } catch (...) {
     return;
@@ -154,7 +152,13 @@ void ParseAhead::parseImports(const std::vector<std::string>& moduleFiles, const
     if (dir.empty()) continue;
     for (const std::string& file : load::packageFileGuess(dir, guide.goos, guide.goarch)) {
       if (files_.count(file) != 0) continue;  // a file of the module itself (the standard library as a module)
-      parseFile(file, guide, syntax::ParseMode::SkipBodies, positions, dependencyFiles_);
+      source::FileBuffer* buffer = readFile(file, guide, positions);
+      if (buffer == nullptr) continue;
+      ParsedFile indexed;
+      indexed.buffer = buffer;
+      indexed.index = syntax::indexDeclarations(*buffer, *arena_);
+      buffer->dropContent();  // read again for the few files parsed
+      dependencyFiles_.emplace(file, std::move(indexed));
     }
   }
 }

@@ -1,8 +1,9 @@
 // ParseAhead: reads and parses the module's own files on a background thread
 // while `go list` still runs, so that the listing's wall time also covers
-// most of the parsing; then, without bodies, the files of the packages
-// those files import (from the standard library, the module cache or
-// vendor/), which the checker nearly always looks into. Which files to take is guessed (load/module_files.h); the
+// most of the parsing; then it reads and indexes (syntax/decl_index.h) the
+// files of the packages those files import (from the standard library, the
+// module cache or vendor/), which the checker nearly always looks into and
+// parses file by file as it needs them. Which files to take is guessed (load/module_files.h); the
 // listing stays the authority: Program::adoptParsedAhead keeps the trees of
 // the files the listing names, and files it names that were not guessed are
 // read and parsed when needed, as before.
@@ -30,6 +31,7 @@
 #include "golang/source/deep_stack.h"
 #include "golang/source/position_table.h"
 #include "golang/syntax/ast.h"
+#include "golang/syntax/decl_index.h"
 #include "golang/syntax/parser.h"
 
 namespace golang::types {
@@ -39,9 +41,13 @@ bool importPathHasPrefix(std::string_view path, std::string_view prefix);
 
 class ParseAhead {
  public:
+  // ParsedFile: a module file's tree and errors; or a dependency's file,
+  // read and indexed (its bytes dropped), but not parsed.
   struct ParsedFile {
     syntax::File* file = nullptr;
     std::vector<syntax::SyntaxError> errors;
+    source::FileBuffer* buffer = nullptr;
+    syntax::DeclIndex index;
   };
 
   ParseAhead() = default;
@@ -81,7 +87,7 @@ class ParseAhead {
   void join();
 
   // files maps a module file's full name to its tree (after join);
-  // dependencyFiles likewise for the dependencies' files, parsed without bodies.
+  // dependencyFiles likewise for the dependencies' files, indexed.
   std::unordered_map<std::string, ParsedFile>& files() { return files_; }
   std::unordered_map<std::string, ParsedFile>& dependencyFiles() { return dependencyFiles_; }
   std::unique_ptr<source::Arena> takeArena() { return std::move(arena_); }
@@ -107,8 +113,9 @@ class ParseAhead {
   void run(Guide guide, source::PositionTable* positions);
   void parseImports(const std::vector<std::string>& moduleFiles, const Guide& guide,
                     source::PositionTable& positions);
-  bool parseFile(const std::string& path, const Guide& guide, syntax::ParseMode mode,
-                 source::PositionTable& positions, std::unordered_map<std::string, ParsedFile>& into);
+  // readFile reads a guessed file the build line allows into the position
+  // table; null when it is not one.
+  source::FileBuffer* readFile(const std::string& path, const Guide& guide, source::PositionTable& positions);
 
   std::unique_ptr<source::DeepStackThread> worker_;  // deep: module files may nest as go/parser allows
   std::unique_ptr<source::Arena> arena_;

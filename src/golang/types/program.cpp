@@ -12,6 +12,7 @@
 #include "golang/load/read_file.h"
 #include "golang/types/checker.h"
 #include "golang/types/instantiate.h"
+#include "golang/types/lazy_files.h"
 #include "golang/types/program_state.h"
 #include "golang/types/universe.h"
 
@@ -105,29 +106,32 @@ syntax::File* readAndParse(Program::State& st, const std::string& path, syntax::
   return file;
 }
 
-// parsePackage parses a package's files (with bodies for module packages)
-// and collects its objects; declarations are checked on demand.
-void parsePackage(Program::State& st, Package* pkg, bool withBodies) {
-  const load::ListedPackage& listed = *pkg->listed;
+// newChecker makes the checker of a package whose files are about to be parsed.
+Checker* newChecker(Program::State& st, Package* pkg, CheckedPackage* checked) {
   pkg->pending = false;
-  CheckedPackage* checked = nullptr;
-  if (withBodies) {
-    auto cp = std::make_unique<CheckedPackage>();
-    cp->listed = &listed;
-    cp->pkg = pkg;
-    checked = cp.get();
-    st.checked[&listed] = std::move(cp);
-  }
-  auto checker = std::make_unique<Checker>(st, pkg, &listed, checked);
+  auto checker = std::make_unique<Checker>(st, pkg, pkg->listed, checked);
   Checker* check = checker.get();
   st.checkerOf[pkg] = check;
   st.checkers.push_back(std::move(checker));
   pkg->resolver = check;
+  ++st.stats.packagesLoaded;
+  return check;
+}
+
+// parseModulePackage parses a module package's files with their bodies and
+// collects its objects; declarations are checked by checkFiles.
+void parseModulePackage(Program::State& st, Package* pkg) {
+  const load::ListedPackage& listed = *pkg->listed;
+  auto cp = std::make_unique<CheckedPackage>();
+  cp->listed = &listed;
+  cp->pkg = pkg;
+  CheckedPackage* checked = cp.get();
+  st.checked[&listed] = std::move(cp);
+  Checker* check = newChecker(st, pkg, checked);
 
   std::vector<syntax::File*> files;
   files.reserve(listed.compiledGoFiles.size());
-  auto mode = withBodies ? syntax::ParseMode::Full : syntax::ParseMode::SkipBodies;
-  if (auto ahead = withBodies ? st.preparsed.find(&listed) : st.preparsed.end(); ahead != st.preparsed.end()) {
+  if (auto ahead = st.preparsed.find(&listed); ahead != st.preparsed.end()) {
     files = ahead->second.files;
     checked->files = std::move(ahead->second.files);
     checked->fileNames = std::move(ahead->second.names);
@@ -135,40 +139,77 @@ void parsePackage(Program::State& st, Package* pkg, bool withBodies) {
     st.preparsed.erase(ahead);
   } else {
     for (const std::string& path : listed.compiledGoFiles) {
-      if (!withBodies) {
-        if (auto ahead = st.dependenciesAhead.find(path); ahead != st.dependenciesAhead.end()) {
-          files.push_back(ahead->second.file);
-          st.dependenciesAhead.erase(ahead);
-          ++st.stats.dependencyFilesParsedAhead;
-          continue;
-        }
-      }
       syntax::File* file;
       ParseAhead::ParsedFile ahead;
-      if (withBodies && takeParsedAhead(st, path, ahead)) {
+      if (takeParsedAhead(st, path, ahead)) {
         // A root checked after the first batch (one that waited for the listing).
         file = ahead.file;
         checked->syntaxErrors.insert(checked->syntaxErrors.end(), std::make_move_iterator(ahead.errors.begin()),
                                      std::make_move_iterator(ahead.errors.end()));
       } else {
-        file = readAndParse(st, path, mode, checked != nullptr ? &checked->syntaxErrors : nullptr);
+        file = readAndParse(st, path, syntax::ParseMode::Full, &checked->syntaxErrors);
         if (file == nullptr) continue;  // unreadable files are left out
       }
       files.push_back(file);
-      if (checked != nullptr) {
-        checked->files.push_back(file);
-        checked->fileNames.push_back(path);
-      }
+      checked->files.push_back(file);
+      checked->fileNames.push_back(path);
     }
   }
   st.stats.filesParsed += files.size();
-  if (!withBodies) st.stats.dependencyFilesParsed += files.size();
-  ++st.stats.packagesLoaded;
   if (pkg->name.empty() && !files.empty() && files[0]->Name != nullptr) pkg->name = files[0]->Name->Name();
-
   check->addFiles(std::move(files));
   check->collectObjects();
-  if (!withBodies) st.stats.declarationsCollected += check->objMap.size();
+}
+
+// parseDependency reads and indexes a dependency's files, and parses (without
+// bodies) only those that must be: declarations are checked on demand, and
+// files parsed as their names are asked for. A package known only in part,
+// one whose name only its files tell, or one whose files the index cannot
+// keep apart, is parsed whole.
+void parseDependency(Program::State& st, Package* pkg) {
+  const load::ListedPackage& listed = *pkg->listed;
+  Checker* check = newChecker(st, pkg, nullptr);
+  auto lazy = std::make_unique<LazyFiles>();
+  for (const std::string& path : listed.compiledGoFiles) {
+    if (auto ahead = st.dependenciesAhead.find(path); ahead != st.dependenciesAhead.end()) {
+      lazy->add(&path, ahead->second.buffer, std::move(ahead->second.index));
+      st.dependenciesAhead.erase(ahead);
+      ++st.stats.dependencyFilesReadAhead;
+      continue;
+    }
+    load::FileContent content = load::readFile(path);
+    if (!content.ok()) continue;  // unreadable files are left out
+    source::FileBuffer* buffer = st.positions.addFile(path, std::move(content.content));
+    lazy->add(&path, buffer, syntax::indexDeclarations(*buffer, st.arena));
+  }
+  st.stats.dependencyFilesIndexed += lazy->size();
+  const bool whole = pkg->partial != nullptr || pkg->name.empty() || !lazy->seal();
+  if (whole) {
+    std::vector<syntax::File*> files;
+    for (std::size_t i = 0; i < lazy->size(); ++i) {
+      if (syntax::File* file = parseLazyFile(lazy->file(i), st.arena)) files.push_back(file);
+    }
+    st.stats.filesParsed += files.size();
+    st.stats.dependencyFilesParsed += files.size();
+    if (pkg->name.empty() && !files.empty() && files[0]->Name != nullptr) pkg->name = files[0]->Name->Name();
+    const std::size_t collected = check->objMap.size();
+    check->addFiles(std::move(files));
+    check->collectObjects();
+    st.stats.declarationsCollected += check->objMap.size() - collected;
+    return;
+  }
+  check->useLazyFiles(std::move(lazy));
+  check->collectObjects();
+}
+
+// parsePackage parses a package's files (with bodies for module packages)
+// and collects its objects.
+void parsePackage(Program::State& st, Package* pkg, bool withBodies) {
+  if (withBodies) {
+    parseModulePackage(st, pkg);
+  } else {
+    parseDependency(st, pkg);
+  }
 }
 
 // loadPackage makes and parses a listed package at once: module packages,
@@ -185,6 +226,7 @@ Package* loadPackage(Program::State& st, const load::ListedPackage& listed, bool
 Package* Program::importPackage(std::string_view path, const load::ListedPackage* from) {
   Package* pkg = importPackageLazily(path, from);
   loadImported(pkg);
+  if (pkg != nullptr && pkg->resolver != nullptr) pkg->resolver->loadAllDeclarations();
   return pkg;
 }
 
@@ -223,6 +265,7 @@ CheckedPackage* Program::checkPackage(const load::ListedPackage& listed) {
     cp->listed = &listed;
     cp->pkg = listed.importPath == "unsafe" ? unsafePackage() : st.packages[listed.importPath];
     loadImported(cp->pkg);
+    if (cp->pkg->resolver != nullptr) cp->pkg->resolver->loadAllDeclarations();
     CheckedPackage* result = cp.get();
     st.checked[&listed] = std::move(cp);
     return result;

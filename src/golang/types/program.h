@@ -4,9 +4,10 @@
 // The module's packages (the graph's roots) are parsed with their function
 // bodies and checked completely, recording Info. Every other package is
 // loaded lazily: importing it only names it (path and name come from the
-// listing); its files are parsed, without function bodies, the first time
-// something looks into its scope (a qualified identifier, a dot import), its
-// package-level objects collected then but checked only when something asks
+// listing); its files are read and indexed the first time something looks
+// into its scope (a qualified identifier, a dot import), and each is parsed,
+// without function bodies, when a name it declares (or a method of a type)
+// is asked for; package-level objects are checked only when something asks
 // for them. So a dependency's own imports cost nothing until used.
 //
 // Owns: the arena of every type, object, scope and syntax tree it makes, and
@@ -61,8 +62,9 @@ struct ProgramStats {
   std::size_t declarationsCollected = 0; // package-level objects of dependencies collected
   std::size_t filesParsedAhead = 0;   // module files parsed while the listing ran and used
   std::size_t filesGuessedUnused = 0; // files parsed while the listing ran that it did not name
-  std::size_t dependencyFilesParsedAhead = 0;  // of dependencyFilesParsed, those parsed while the listing ran
-  std::size_t dependencyFilesAheadUnused = 0;  // dependencies' files parsed while the listing ran, not (yet) used
+  std::size_t dependencyFilesIndexed = 0;     // dependencies' files read and indexed (parsed as needed)
+  std::size_t dependencyFilesReadAhead = 0;   // of dependencyFilesIndexed, those read while the listing ran
+  std::size_t dependencyFilesAheadUnused = 0; // dependencies' files read while the listing ran, not (yet) used
   bool checkedWhileListing = false;  // the check ran on a guess of the listing, which the listing confirmed
 };
 
@@ -105,8 +107,8 @@ class Program {
   void setParseThreads(unsigned threads) { parseThreads_ = threads == 0 ? 1 : threads; }
 
   // importPackage returns the package for an import path as seen from the
-  // package from (the import map applies), its objects collected (checked
-  // lazily); null if it is unknown to the graph and cannot be faked. An
+  // package from (the import map applies), all its objects collected
+  // (checked lazily); null if it is unknown to the graph and cannot be faked. An
   // import that closes an import cycle (load/import_cycles.h) gets a fake
   // package of its own, so its importer resolves nothing through it.
   Package* importPackage(std::string_view path, const load::ListedPackage* from);

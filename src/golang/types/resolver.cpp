@@ -68,7 +68,8 @@ void Checker::declarePkgObj(syntax::Ident* ident, Object* obj, DeclInfo* d) {
   }
   declare(pkg->scope, ident, obj, NoPos);
   objMap[obj] = d;
-  obj->order = static_cast<std::uint32_t>(objMap.size());
+  obj->order = ++lastOrder_;
+  if (lazy_ != nullptr) objList.push_back(obj);
 }
 
 Package* Checker::importPackage(Pos pos, std::string_view path) {
@@ -82,6 +83,18 @@ Package* Checker::importPackage(Pos pos, std::string_view path) {
 void Checker::collectObjects() {
   if (collected_) return;
   collected_ = true;
+  if (lazy_ != nullptr) {
+    // Files the index could not read completely may declare anything: they
+    // are parsed now, in order, and the files after them numbered after
+    // what they hold.
+    for (std::size_t i = 0; i < lazy_->size(); ++i) {
+      if (lazy_->file(i).index.complete) continue;
+      const std::size_t before = objMap.size();
+      loadLazyFile(i);
+      lazy_->counted(i, static_cast<std::uint32_t>(objMap.size() - before));
+    }
+    return;
+  }
   collectObjectsFrom(0);
 }
 
@@ -99,6 +112,8 @@ void Checker::collectObjectsFrom(std::size_t firstFile) {
   };
   std::vector<MethodInfo> pending;
   std::unordered_set<Package*> seenImports(pkg->imports.begin(), pkg->imports.end());
+  collecting_ = true;
+  const std::size_t objectsBefore = objList.size();
 
   fileScopes.reserve(files.size());
   for (std::size_t fileIndex = firstFile; fileIndex < files.size(); ++fileIndex) {
@@ -143,7 +158,13 @@ void Checker::collectObjectsFrom(std::size_t firstFile) {
           bool ptr = false;
           syntax::Expr* base = unpackRecv(fd->Recv->List[0]->Type, false, &ptr, nullptr);
           if (auto* recv = syntax::as<syntax::Ident>(base); recv != nullptr && fname != "_") {
-            pending.push_back({obj, ptr, recv});
+            if (lazy_ != nullptr) {
+              // Its type may be in a file not parsed yet: the method waits
+              // for the type's declaration.
+              collectedMethods[recv->Name()].push_back({obj, ptr, recv});
+            } else {
+              pending.push_back({obj, ptr, recv});
+            }
           }
           recordDef(fd->Name, obj);
         }
@@ -151,7 +172,8 @@ void Checker::collectObjectsFrom(std::size_t firstFile) {
         d->file = fileScope;
         d->fdecl = fd;
         objMap[obj] = d;
-        obj->order = static_cast<std::uint32_t>(objMap.size());
+        obj->order = ++lastOrder_;
+        if (lazy_ != nullptr) objList.push_back(obj);
         continue;
       }
       auto* gd = syntax::as<syntax::GenDecl>(decl);
@@ -198,7 +220,12 @@ void Checker::collectObjectsFrom(std::size_t firstFile) {
               if (imp->scope == nullptr) break;
               // The missing files may hold exported names too.
               if (imp->partial != nullptr) imp->partial->observed = true;
-              for (Object* obj : imp->scope->objects()) {
+              if (imp->resolver != nullptr) imp->resolver->loadAllDeclarations();
+              // In source order, however the package's files were parsed.
+              std::vector<Object*> exported(imp->scope->objects().begin(), imp->scope->objects().end());
+              std::stable_sort(exported.begin(), exported.end(),
+                               [](const Object* a, const Object* b) { return a->order < b->order; });
+              for (Object* obj : exported) {
                 if (!obj->exported()) continue;
                 if (Object* alt = fileScope->lookup(obj->name)) {
                   errorf(s->Name->NamePos, alt->name, " redeclared in this block");
@@ -291,6 +318,13 @@ void Checker::collectObjectsFrom(std::size_t firstFile) {
     }
   }
 
+  if (lazy_ != nullptr) {
+    // One file's objects, in source order; their methods wait in collectedMethods.
+    directCycles(std::span<Object* const>(objList).subspan(objectsBefore));
+    collecting_ = false;
+    return;
+  }
+
   objList.clear();
   objList.reserve(objMap.size());
   for (auto& entry : objMap) objList.push_back(entry.first);
@@ -310,7 +344,8 @@ void Checker::collectObjectsFrom(std::size_t firstFile) {
   for (auto& [base, list] : methods)
     if (base->typ != nullptr) checkedBases.push_back(base);
   for (TypeName* base : checkedBases) collectMethods(base);
-  directCycles();
+  directCycles(objList);
+  collecting_ = false;
 }
 
 syntax::Expr* Checker::unpackRecv(syntax::Expr* rtyp, bool unpackParams, bool* ptr,
@@ -346,6 +381,7 @@ syntax::Expr* Checker::unpackRecv(syntax::Expr* rtyp, bool unpackParams, bool* p
 }
 
 Object* Checker::lookupPackageScope(std::string_view name) {
+  if (lazy_ != nullptr) loadDeclarationsOf(name);
   Object* found = pkg->scope->lookup(name);
   // A name the package scope lacks but the universe has is the universe's
   // in the whole package too, unless a cgo file declares it.
@@ -380,12 +416,12 @@ TypeName* Checker::resolveBaseTypeName(bool seenPtr, syntax::Ident* name, bool* 
   return nullptr;
 }
 
-void Checker::directCycles() {
+void Checker::directCycles(std::span<Object* const> objects) {
   // A chain of declarations naming each other directly (type A B; type B A)
   // has no underlying type: mark the start of the cycle invalid.
   std::unordered_map<TypeName*, int> pathIdx;  // >= 0: on the path; -1: done
   std::vector<TypeName*> path;
-  for (Object* obj : objList) {
+  for (Object* obj : objects) {
     auto* tname = as<TypeName>(obj);
     if (tname == nullptr) continue;
     path.clear();

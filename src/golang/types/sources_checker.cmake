@@ -3,6 +3,8 @@ list(APPEND TYPES_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/checker.cpp
   ${CMAKE_CURRENT_LIST_DIR}/decl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/interface.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/lazy_collect.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/lazy_files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/named.cpp
   ${CMAKE_CURRENT_LIST_DIR}/parse_ahead.cpp
   ${CMAKE_CURRENT_LIST_DIR}/package_guess.cpp

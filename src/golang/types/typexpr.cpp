@@ -10,8 +10,9 @@
 
 namespace golang::types {
 
-std::pair<Scope*, Object*> Checker::lookupScope(std::string_view name) const {
+std::pair<Scope*, Object*> Checker::lookupScope(std::string_view name) {
   for (Scope* s = env.scope; s != nullptr; s = s->parent) {
+    if (s == pkg->scope && lazy_ != nullptr) loadDeclarationsOf(name);
     if (Object* obj = s->lookup(name)) {
       // Inner scopes are the same whatever files the package has; the
       // package scope and what lies beyond it may not be.
@@ -115,6 +116,7 @@ bool Checker::qualifiedIdent(Operand& x, syntax::SelectorExpr* e, bool) {
   Package* imp = pname->imported;
   std::string_view sel = e->Sel->Name();
   state.program.loadImported(imp);
+  if (imp != nullptr && imp->resolver != nullptr) imp->resolver->loadDeclarationsOf(sel);
   Object* exp = imp != nullptr && imp->scope != nullptr ? imp->scope->lookup(sel) : nullptr;
   if (imp != nullptr && imp->partial != nullptr) imp->partial->noteLookup(sel, exp != nullptr);
   if (exp == nullptr) {

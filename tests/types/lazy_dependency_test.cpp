@@ -1,0 +1,128 @@
+// Dependencies parsed file by file: only the files declaring what is used
+// are parsed, and every answer (method lists and their order included) is
+// the one the whole package gives.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "golang/types/object.h"
+#include "golang/types/scope.h"
+#include "golang/types/type.h"
+#include "program_fixture.h"
+
+namespace golang::types {
+namespace {
+
+using LazyDependencyTest = ProgramFixture;
+
+// methodNames lists a dependency type's methods, in their order.
+std::string methodNames(Package* pkg, std::string_view type) {
+  Object* obj = pkg->scope->lookup(type);
+  if (obj == nullptr) return "<no " + std::string(type) + ">";
+  auto* named = as<Named>(obj->type());
+  if (named == nullptr) return "<not named>";
+  std::string out;
+  for (Func* m : named->methods) out += std::string(m->name) + " ";
+  return out;
+}
+
+TEST_F(LazyDependencyTest, OnlyFilesDeclaringWhatIsUsedAreParsed) {
+  addPackage("example.com/dep",
+             {{"a.go", "package dep\n\ntype T struct{ N int }\n\nfunc (T) A() {}\n"},
+              {"b.go", "package dep\n\nfunc Helper() int { return 1 }\n"},
+              {"c.go", "package dep\n\nimport \"example.com/never\"\n\nvar Unused = never.X\n"},
+              {"d.go", "package dep\n\nfunc (t *T) D() int { return t.N }\n"}},
+             true);
+  auto* listed = addPackage("example.com/m", {{"m.go", R"(package m
+
+import "example.com/dep"
+
+var v = (&dep.T{}).D()
+)"}});
+  CheckedPackage* p = program().checkPackage(*listed);
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->typeErrors.empty());
+  EXPECT_EQ(typeOf(def(p, "v")), "int");
+  EXPECT_EQ(program().stats().dependencyFilesIndexed, 4u);
+  EXPECT_EQ(program().stats().dependencyFilesParsed, 2u);  // a.go and d.go
+
+  // Asked for from outside, the package is there whole.
+  Package* dep = program().importPackage("example.com/dep", listed);
+  ASSERT_NE(dep, nullptr);
+  EXPECT_EQ(program().stats().dependencyFilesParsed, 4u);
+  EXPECT_NE(dep->scope->lookup("Unused"), nullptr);
+  EXPECT_EQ(typeOf(dep->scope->lookup("Helper")), "func() int");
+}
+
+TEST_F(LazyDependencyTest, MethodsKeepSourceOrderWhateverParsesFirst) {
+  // Methods of T in four files, one through an alias; each module asks for
+  // the package through a different file first.
+  const std::map<std::string, std::string> files = {
+      {"a.go", "package dep\n\nfunc (T) A1() {}\nfunc (*T) A2() {}\n"},
+      {"b.go", "package dep\n\nfunc Second() {}\n\ntype T int\n\nfunc (T) B1() {}\n"},
+      {"c.go", "package dep\n\nvar Third T\n\nfunc ((*T)) C1() {}\n"},
+      {"d.go", "package dep\n\ntype Alias = T\n\nfunc (Alias) D1() {}\n"},
+      {"e.go", "package dep\n\nfunc Fifth() {}\n"},
+  };
+  for (const char* first : {"dep.Fifth()", "_ = dep.Third", "var _ dep.Alias", "dep.Second()"}) {
+    SCOPED_TRACE(first);
+    program_.reset();
+    graph_ = load::PackageGraph();
+    TearDown();
+    SetUp();
+    addPackage("example.com/dep", files, true);
+    auto* listed = addPackage("example.com/m", {{"m.go", std::string("package m\n\nimport \"example.com/dep\"\n\n") +
+                                                             "func f() {\n\t" + first + "\n\tdep.Second()\n}\n"}});
+    CheckedPackage* p = program().checkPackage(*listed);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->typeErrors.empty()) << p->typeErrors.front().message;
+    Package* dep = program().importPackage("example.com/dep", listed);
+    EXPECT_EQ(methodNames(dep, "T"), "A1 A2 B1 C1 D1 ");
+  }
+}
+
+TEST_F(LazyDependencyTest, FilesTheIndexCannotReadAreParsedFirst) {
+  // a.go's odd receiver stops the index: the file is parsed at once, and
+  // b.go's objects still come after a.go's.
+  addPackage("example.com/dep",
+             {{"a.go", "package dep\n\nfunc (r [2]int) Odd() {}\n\nfunc (T) A1() {}\n\nfunc (T) A2() {}\n"},
+              {"b.go", "package dep\n\ntype T int\n\nfunc (T) B1() {}\n"},
+              {"c.go", "package dep\n\nvar C int\n"}},
+             true);
+  auto* listed = addPackage("example.com/m", {{"m.go", "package m\n\nimport \"example.com/dep\"\n\nvar v dep.T\n"}});
+  CheckedPackage* p = program().checkPackage(*listed);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(program().stats().dependencyFilesParsed, 2u);  // a.go at once, b.go for T
+  Package* dep = program().importPackage("example.com/dep", listed);
+  EXPECT_EQ(methodNames(dep, "T"), "A1 A2 B1 ");
+}
+
+TEST_F(LazyDependencyTest, PackagesTheIndexCannotSplitAreParsedWhole) {
+  // The same name in two files: the first declaration wins, as in source order.
+  addPackage("example.com/twice", {{"a.go", "package twice\n\nvar X = 1\n"},
+                                   {"b.go", "package twice\n\nvar X = \"two\"\n\nvar Y = 2\n"}},
+             true);
+  // A dot import sees every exported name.
+  addPackage("example.com/dot", {{"a.go", "package dot\n\nfunc A() int { return 1 }\n"},
+                                 {"b.go", "package dot\n\nfunc B() string { return \"\" }\n"}},
+             true);
+  auto* listed = addPackage("example.com/m", {{"m.go", R"(package m
+
+import (
+	. "example.com/dot"
+	"example.com/twice"
+)
+
+var x = twice.X
+var b = B()
+)"}});
+  CheckedPackage* p = program().checkPackage(*listed);
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->typeErrors.empty());
+  EXPECT_EQ(typeOf(def(p, "x")), "int");
+  EXPECT_EQ(typeOf(def(p, "b")), "string");
+  EXPECT_EQ(program().stats().dependencyFilesParsed, 4u);
+}
+
+}  // namespace
+}  // namespace golang::types
