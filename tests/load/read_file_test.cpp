@@ -1,6 +1,7 @@
 #include "golang/load/read_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -39,6 +40,26 @@ TEST_F(ReadFile, ReadsFilesWithoutAKnownSize) {
   FileContent file = readFile("/proc/self/status");
   ASSERT_TRUE(file.ok()) << file.error;
   EXPECT_NE(file.content.find("Name:"), std::string::npos);
+}
+
+TEST_F(ReadFile, AReusedBufferHoldsExactlyEachFile) {
+  // Longer, shorter, empty and longer again: nothing of an earlier file stays.
+  std::string buffer, error;
+  for (const std::string& content : {std::string(5000, 'a'), std::string("package p\n"), std::string(),
+                                     std::string(9000, 'b')}) {
+    ASSERT_TRUE(readFileInto(write(std::to_string(content.size()) + "r.go", content), buffer, error)) << error;
+    EXPECT_EQ(buffer, content);
+  }
+}
+
+TEST_F(ReadFile, RegularOnlyRefusesAPipeWithoutWaiting) {
+  std::string fifo = std::string(dir_) + "/pipe.go";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  written_.push_back(fifo);
+  std::string buffer = "left over", error;
+  EXPECT_FALSE(readFileInto(fifo, buffer, error, true));  // no writer: a plain read would block
+  EXPECT_EQ(error, "read " + fifo + ": not a regular file");
+  EXPECT_TRUE(buffer.empty());
 }
 
 TEST_F(ReadFile, FailuresAreOneLine) {

@@ -3,6 +3,7 @@
 // the one the whole package gives.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "golang/types/object.h"
@@ -122,6 +123,21 @@ var b = B()
   EXPECT_EQ(typeOf(def(p, "x")), "int");
   EXPECT_EQ(typeOf(def(p, "b")), "string");
   EXPECT_EQ(program().stats().dependencyFilesParsed, 4u);
+}
+
+TEST_F(LazyDependencyTest, AFileChangedBeforeItsParseIsLeftOut) {
+  auto* dep = addPackage("example.com/dep", {{"a.go", "package dep\n\nvar A = 1\n"},
+                                             {"b.go", "package dep\n\nvar B = 2\n"}},
+                         true);
+  auto* listed = addPackage("example.com/m", {{"m.go", "package m\n\nimport \"example.com/dep\"\n\nvar a = dep.A\n"}});
+  ASSERT_NE(program().checkPackage(*listed), nullptr);
+  // b.go was indexed, not parsed; it then changes under the program.
+  std::ofstream(dep->compiledGoFiles[1]) << "package dep\n\nvar B, C = 2, 3\n";
+  Package* pkg = program().importPackage("example.com/dep", listed);
+  ASSERT_NE(pkg, nullptr);
+  EXPECT_NE(pkg->scope->lookup("A"), nullptr);
+  EXPECT_EQ(pkg->scope->lookup("B"), nullptr);
+  EXPECT_EQ(pkg->scope->lookup("C"), nullptr);
 }
 
 }  // namespace

@@ -25,36 +25,52 @@ std::string failure(const char* operation, const std::string& path, int error) {
 
 FileContent readFile(const std::string& path) {
   FileContent result;
+  readFileInto(path, result.content, result.error);
+  return result;
+}
+
+bool readFileInto(const std::string& path, std::string& content, std::string& error, bool regularOnly) {
   int fd;
-  do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking only for the open: a pipe without a writer must not hold it up.
+  const int flags = O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0);
+  do fd = ::open(path.c_str(), flags);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) {
-    result.error = failure("open", path, errno);
-    return result;
+    error = failure("open", path, errno);
+    content.clear();
+    return false;
   }
   struct stat info {};
   std::size_t expected = 0;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) expected = static_cast<std::size_t>(info.st_size);
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (regular) expected = static_cast<std::size_t>(info.st_size);
+  if (regularOnly && !regular) {
+    ::close(fd);
+    error = "read " + path + ": not a regular file";
+    content.clear();
+    return false;
+  }
 
   // One extra byte lets a file of the expected size end with a single read.
-  std::string& content = result.content;
+  // Growing the string fills only what lies beyond its current size.
   content.resize(expected + 1);
   std::size_t used = 0;
+  bool ok = true;
   while (true) {
     if (used == content.size()) content.resize(content.size() * 2 + 4096);
     ssize_t got = ::read(fd, content.data() + used, content.size() - used);
     if (got < 0) {
       if (errno == EINTR) continue;
-      result.error = failure("read", path, errno);
-      content.clear();
+      error = failure("read", path, errno);
+      ok = false;
       break;
     }
     if (got == 0) break;
     used += static_cast<std::size_t>(got);
   }
   ::close(fd);
-  if (result.ok()) content.resize(used);
-  return result;
+  content.resize(ok ? used : 0);
+  return ok;
 }
 
 }  // namespace golang::load

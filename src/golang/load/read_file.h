@@ -17,4 +17,10 @@ struct FileContent {
 // copes with files whose size is unknown up front or changes while reading.
 FileContent readFile(const std::string& path);
 
+// readFileInto is readFile into a buffer the caller reuses: its memory,
+// already touched, takes the next file without being cleared first. With
+// regularOnly, anything but a regular file (a pipe, a device) is refused
+// unread, without waiting on it. False, with error set, on failure.
+bool readFileInto(const std::string& path, std::string& content, std::string& error, bool regularOnly = false);
+
 }  // namespace golang::load

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -41,6 +42,8 @@ void FileBuffer::dropContent() {
   buildLines();
   std::string().swap(content_);
 }
+
+std::string FileBuffer::takeContent() { return std::exchange(content_, std::string()); }
 
 bool FileBuffer::restoreContent(std::string content) {
   if (content.size() != size_) return false;

@@ -58,6 +58,11 @@ class FileBuffer {
   // known; content() is empty from then on. By the thread that parsed it,
   // before the file is shared.
   void dropContent();
+  // takeContent hands the bytes back to the caller (a buffer it reuses) once
+  // a file is indexed: no tree refers to them, and lines stay unknown until
+  // restoreContent brings the bytes back for a parse. By the thread that
+  // read it, before the file is shared.
+  std::string takeContent();
   // restoreContent gives a file whose bytes were dropped its bytes again (read
   // anew, to be parsed after all); false, leaving it empty, when content is
   // not of the file's size (the file changed since). By the thread that

@@ -34,16 +34,14 @@ void ParseAhead::join() {
   if (worker_ != nullptr) worker_->join();
 }
 
-source::FileBuffer* ParseAhead::readFile(const std::string& path, const Guide& guide,
+source::FileBuffer* ParseAhead::readFile(const std::string& path, const Guide& guide, std::string& content,
                                          source::PositionTable& positions) {
   // Only regular files: a guess must never wait on a pipe or a device.
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
-  load::FileContent content = load::readFile(path);
-  if (!content.ok() ||
-      !load::buildLineAllows(content.content, guide.goos, guide.goarch, guide.tagsKnown ? &guide.tags : nullptr))
+  std::string error;
+  if (!load::readFileInto(path, content, error, true) ||
+      !load::buildLineAllows(content, guide.goos, guide.goarch, guide.tagsKnown ? &guide.tags : nullptr))
     return nullptr;
-  return positions.addFile(path, std::move(content.content));
+  return positions.addFile(path, std::move(content));
 }
 
 void ParseAhead::run(Guide guide, source::PositionTable* positions) {
@@ -63,7 +61,8 @@ void ParseAhead::run(Guide guide, source::PositionTable* positions) {
     guide_ = guide;
     moduleFiles_ = load::moduleFileGuess(guide.moduleDir, guide.goos, guide.goarch, &moduleTestFiles_);
     for (const std::string& path : moduleFiles_) {
-      source::FileBuffer* buffer = readFile(path, guide, *positions);
+      std::string content;
+      source::FileBuffer* buffer = readFile(path, guide, content, *positions);
       if (buffer == nullptr) continue;
       ParsedFile parsed;
       parsed.file = syntax::parseFile(*arena_, *buffer, syntax::ParseMode::Full, &parsed.errors);
@@ -147,17 +146,18 @@ void ParseAhead::parseImports(const std::vector<std::string>& moduleFiles, const
       if (seen.insert(path).second) paths.emplace_back(path);
     }
   }
+  std::string reused;  // one buffer reads every file indexed
   for (const std::string& path : paths) {
     std::string dir = importDirectory(path, guide);
     if (dir.empty()) continue;
     for (const std::string& file : load::packageFileGuess(dir, guide.goos, guide.goarch)) {
       if (files_.count(file) != 0) continue;  // a file of the module itself (the standard library as a module)
-      source::FileBuffer* buffer = readFile(file, guide, positions);
+      source::FileBuffer* buffer = readFile(file, guide, reused, positions);
       if (buffer == nullptr) continue;
       ParsedFile indexed;
       indexed.buffer = buffer;
       indexed.index = syntax::indexDeclarations(*buffer, *arena_);
-      buffer->dropContent();  // read again for the few files parsed
+      reused = buffer->takeContent();  // read again for the few files parsed
       dependencyFiles_.emplace(file, std::move(indexed));
     }
   }

@@ -114,8 +114,10 @@ class ParseAhead {
   void parseImports(const std::vector<std::string>& moduleFiles, const Guide& guide,
                     source::PositionTable& positions);
   // readFile reads a guessed file the build line allows into the position
-  // table; null when it is not one.
-  source::FileBuffer* readFile(const std::string& path, const Guide& guide, source::PositionTable& positions);
+  // table, moving content (a buffer to read into) there; null when it is not
+  // one, content kept.
+  source::FileBuffer* readFile(const std::string& path, const Guide& guide, std::string& content,
+                               source::PositionTable& positions);
 
   std::unique_ptr<source::DeepStackThread> worker_;  // deep: module files may nest as go/parser allows
   std::unique_ptr<source::Arena> arena_;

@@ -163,13 +163,15 @@ void parseModulePackage(Program::State& st, Package* pkg) {
 
 // parseDependency reads and indexes a dependency's files, and parses (without
 // bodies) only those that must be: declarations are checked on demand, and
-// files parsed as their names are asked for. A package known only in part,
-// one whose name only its files tell, or one whose files the index cannot
-// keep apart, is parsed whole.
+// files parsed as their names are asked for. A package of one file, one
+// known only in part, one whose name only its files tell, or one whose
+// files the index cannot keep apart, is parsed whole.
 void parseDependency(Program::State& st, Package* pkg) {
   const load::ListedPackage& listed = *pkg->listed;
   Checker* check = newChecker(st, pkg, nullptr);
+  bool whole = pkg->partial != nullptr || pkg->name.empty() || listed.compiledGoFiles.size() < 2;
   auto lazy = std::make_unique<LazyFiles>();
+  std::string reused, error;  // one buffer reads every file indexed
   for (const std::string& path : listed.compiledGoFiles) {
     if (auto ahead = st.dependenciesAhead.find(path); ahead != st.dependenciesAhead.end()) {
       lazy->add(&path, ahead->second.buffer, std::move(ahead->second.index));
@@ -177,14 +179,17 @@ void parseDependency(Program::State& st, Package* pkg) {
       ++st.stats.dependencyFilesReadAhead;
       continue;
     }
-    load::FileContent content = load::readFile(path);
-    if (!content.ok()) continue;  // unreadable files are left out
-    source::FileBuffer* buffer = st.positions.addFile(path, std::move(content.content));
-    lazy->add(&path, buffer, syntax::indexDeclarations(*buffer, st.arena));
+    if (!load::readFileInto(path, reused, error)) continue;  // unreadable files are left out
+    source::FileBuffer* buffer = st.positions.addFile(path, std::move(reused));
+    syntax::DeclIndex index;
+    if (!whole) {
+      index = syntax::indexDeclarations(*buffer, st.arena);
+      reused = buffer->takeContent();  // read again for the few files parsed
+    }
+    lazy->add(&path, buffer, std::move(index));
   }
-  st.stats.dependencyFilesIndexed += lazy->size();
-  const bool whole = pkg->partial != nullptr || pkg->name.empty() || !lazy->seal();
-  if (whole) {
+  if (!whole) st.stats.dependencyFilesIndexed += lazy->size();
+  if (whole || !lazy->seal()) {
     std::vector<syntax::File*> files;
     for (std::size_t i = 0; i < lazy->size(); ++i) {
       if (syntax::File* file = parseLazyFile(lazy->file(i), st.arena)) files.push_back(file);
