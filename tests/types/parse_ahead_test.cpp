@@ -2,6 +2,9 @@
 // standard library and module cache: what is guessed and how it is parsed.
 #include "golang/types/parse_ahead.h"
 
+#include "golang/load/package_graph.h"
+#include "golang/types/package_guess.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -92,6 +95,24 @@ TEST_F(ParseAheadTest, VendoredRequirementsComeFromVendor) {
   if (ahead.files().empty()) GTEST_SKIP() << "a single core: nothing is parsed ahead";
   ASSERT_EQ(ahead.dependencyFiles().size(), 1u);
   EXPECT_EQ(ahead.dependencyFiles().begin()->first, vendored);
+}
+
+TEST_F(ParseAheadTest, AModuleWithoutGoModTakesTheVersionTheToolchainGoesBy) {
+  // The module cache's copy of a module without go.mod has none; the
+  // download cache holds the one the toolchain makes up for it, without a go line.
+  write("cache/example.com/!dep@v1.2.0/pkg/pkg.go", "package pkg\n");
+  EXPECT_EQ(PackageGuess(guide(false)).dependency("example.com/Dep/pkg"), nullptr);  // nothing to go by
+
+  write("cache/cache/download/example.com/!dep/@v/v1.2.0.mod", "module example.com/Dep\n");
+  std::unique_ptr<load::ListedPackage> made = PackageGuess(guide(false)).dependency("example.com/Dep/pkg");
+  ASSERT_NE(made, nullptr);
+  ASSERT_TRUE(made->module.has_value());
+  EXPECT_EQ(made->module->goVersion, "");
+
+  write("cache/example.com/!dep@v1.2.0/go.mod", "module example.com/Dep\n\ngo 1.21\n");
+  made = PackageGuess(guide(false)).dependency("example.com/Dep/pkg");
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->module->goVersion, "1.21");
 }
 
 }  // namespace

@@ -190,7 +190,10 @@ bool PackageGuess::goVersionOf(std::string_view importPath, bool standard, std::
   auto it = moduleGoVersions_.find(root);
   if (it == moduleGoVersions_.end()) {
     load::FileContent modFile = load::readFile(root + "/go.mod");
-    if (!modFile.ok()) return false;  // a module without go.mod: left to go list
+    // A module without go.mod has one made up for it in the download cache,
+    // without a go line, which is what the toolchain goes by.
+    if (!modFile.ok()) modFile = load::readFile(ParseAhead::moduleCacheModFile(*owner, guide_));
+    if (!modFile.ok()) return false;  // left to go list
     it = moduleGoVersions_.emplace(root, goLine(modFile.content)).first;
   }
   version = it->second;

@@ -115,6 +115,12 @@ std::string ParseAhead::moduleCacheRoot(const Requirement& requirement, const Gu
   return guide.gomodcache + "/" + escapedModulePath(requirement.first) + "@" + escapedModulePath(requirement.second);
 }
 
+std::string ParseAhead::moduleCacheModFile(const Requirement& requirement, const Guide& guide) {
+  if (guide.gomodcache.empty()) return {};
+  return guide.gomodcache + "/cache/download/" + escapedModulePath(requirement.first) + "/@v/" +
+         escapedModulePath(requirement.second) + ".mod";
+}
+
 std::string ParseAhead::importDirectory(std::string_view path, const Guide& guide) {
   std::string_view first = path.substr(0, path.find('/'));
   if (first.find('.') == std::string_view::npos) {

@@ -108,6 +108,10 @@ class ParseAhead {
   // moduleCacheRoot is the module cache's directory of a required module;
   // empty when no module cache is known.
   static std::string moduleCacheRoot(const Requirement& requirement, const Guide& guide);
+  // moduleCacheModFile is the module cache's copy of a required module's
+  // go.mod, as the toolchain reads it (made up, with no go line, for a
+  // module without one); empty when no module cache is known.
+  static std::string moduleCacheModFile(const Requirement& requirement, const Guide& guide);
 
  private:
   void run(Guide guide, source::PositionTable* positions);
