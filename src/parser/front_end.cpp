@@ -111,32 +111,51 @@ struct HandOver {
 
 }  // namespace
 
-LoadResult loadModulePackages(const std::string& moduleDir) {
+LoadResult loadModulePackages(const std::string& moduleDir, const AnalyseAhead& analyse) {
   FrontEnd& fe = frontEnd();
   // While go list runs, the module's files are guessed, read and parsed, and
   // then checked on a guess of the listing, kept if the listing confirms it.
+  // The analysis follows on the same thread while the listing is awaited.
   golang::load::TargetPlatform target = golang::load::listingTarget(moduleDir);
   golang::types::ParseAhead::Guide guide = parseAheadGuide(moduleDir, target);
   auto speculation = std::make_unique<golang::types::SpeculativeCheck>(target.goos, target.goarch);
   golang::types::ParseAhead ahead;
   golang::types::SpeculativeCheck* check = speculation.get();
-  ahead.start(std::move(guide), fe.positions, [check, &ahead, &fe] { check->run(ahead, fe.positions); });
+  LoadResult aheadResult;
+  bool analysisRan = false;
+  ahead.start(std::move(guide), fe.positions, [check, &ahead, &fe, &analyse, &aheadResult, &analysisRan] {
+    check->run(ahead, fe.positions);
+    if (!analyse || !check->finishedAhead()) return;
+    analysisRan = true;
+    try {
+      aheadResult = wrapChecked(fe, check->checked());
+      aheadResult.analysed = analyse(aheadResult);
+    } catch (...) {
+      aheadResult.analysed = false;  // the listing dropped the check under it, or memory ran out
+    }
+  });
   HandOver handOver{*speculation, ahead};
   golang::load::ListResult listed = golang::load::listPackages(moduleDir);
   handOver.deliver(listed.ok() ? listed.graph.get() : nullptr);
   if (!listed.ok()) return {{}, listed.error};
   fe.ownedGraph = std::move(listed.graph);
-  if (speculation->matches(*fe.ownedGraph)) {
+  // A check the analysis left half done is not kept: the objects carry
+  // what the analysis made of them.
+  if (speculation->matches(*fe.ownedGraph) && (!analysisRan || aheadResult.analysed)) {
     fe.program = speculation->takeProgram();
     fe.program->noteCheckedWhileListing();
     fe.speculation = std::move(speculation);
+    if (aheadResult.analysed) return aheadResult;
     return wrapChecked(fe, fe.speculation->checked());
   }
   // The guess was wrong somewhere: check again on the listing, from the
   // trees parsed ahead when the speculative check did not take them.
   const bool took = speculation->took();
   speculation.reset();
-  return checkRoots(fe, *fe.ownedGraph, took ? nullptr : &ahead, 0);
+  fe.loaded.clear();
+  LoadResult result = checkRoots(fe, *fe.ownedGraph, took ? nullptr : &ahead, 0);
+  result.analysisDropped = analysisRan;
+  return result;
 }
 
 LoadResult checkListedPackages(const golang::load::PackageGraph& graph) {

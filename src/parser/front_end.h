@@ -9,6 +9,7 @@
 // golang_types.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,12 +21,24 @@ namespace parser {
 struct LoadResult {
   std::vector<LoadedPackage*> packages;
   std::string error;  // one line; the loader failed when set
+  // analysed: the packages went through the analysis given to
+  // loadModulePackages already. analysisDropped: an analysis ran on a load
+  // that was then dropped; what it made must be undone before analysing.
+  bool analysed = false;
+  bool analysisDropped = false;
   bool ok() const { return error.empty(); }
 };
 
+// AnalyseAhead analyses the packages of a load; false when it did not
+// complete. It may throw (a load dropped under it), leaving what it made.
+using AnalyseAhead = std::function<bool(const LoadResult&)>;
+
 // loadModulePackages loads the packages matched by "./..." in moduleDir.
-// Errors inside packages never fail the load.
-LoadResult loadModulePackages(const std::string& moduleDir);
+// Errors inside packages never fail the load. When the packages are checked
+// while go list still runs, analyse runs on them at once, on the same
+// worker thread, while the main thread waits for the listing; its work is
+// kept when the listing confirms the check (see LoadResult).
+LoadResult loadModulePackages(const std::string& moduleDir, const AnalyseAhead& analyse = {});
 
 // checkListedPackages is loadModulePackages for a graph listed before, on
 // the calling thread: harnesses that analyse many inputs list once. The graph

@@ -36,6 +36,20 @@ void addCatchAllModule(Module* module) {
   module->ImportedModules.push_back(catchAll);
 }
 
+// moduleOf makes the model's module for a go.mod: one imported module per
+// requirement, in order, and the catch-all last.
+Module* moduleOf(const golang::modfile::ModFile& modFile, std::string_view path) {
+  Module* module = makeModule(*modFile.module, path);
+  for (const golang::modfile::Require& require : modFile.requirements) {
+    Module* required = modelArena().make<Module>();
+    required->Name = require.path;
+    required->Packages.assignEmpty();
+    module->ImportedModules.push_back(required);
+  }
+  addCatchAllModule(module);
+  return module;
+}
+
 // addDependencies runs the dependency pass over every loaded file, in load
 // order, while the bodies of the functions declared so far are measured on
 // another core; the functions the pass itself makes are measured after it.
@@ -51,8 +65,6 @@ void addDependencies(Module* module) {
 }  // namespace
 
 ParseResult Parse(std::string_view directory) {
-  golang::source::Arena& arena = modelArena();
-
   std::string modPath = directory.empty() ? std::string("go.mod") : joinPath(directory, "go.mod");
   golang::load::FileContent content = golang::load::readFile(modPath);
   if (!content.ok()) return {nullptr, "error reading module file: " + content.error};
@@ -64,17 +76,25 @@ ParseResult Parse(std::string_view directory) {
   PathResult absolute = absolutePath(directory);
   if (!absolute.ok()) return {nullptr, "error getting absolute path: " + absolute.error};
 
-  Module* module = makeModule(*parsed.file->module, absolute.path);
-  for (const golang::modfile::Require& require : parsed.file->requirements) {
-    Module* required = arena.make<Module>();
-    required->Name = require.path;
-    required->Packages.assignEmpty();
-    module->ImportedModules.push_back(required);
+  // When the packages are checked before go list ends, the analysis runs
+  // then too, on the thread that checked them.
+  Module* module = moduleOf(*parsed.file, absolute.path);
+  LoadResult loaded = loadModulePackages(module->Path, [module](const LoadResult& ahead) {
+    if (!addLoadedPackages(module, ahead).empty()) return false;
+    addDependencies(module);
+    return true;
+  });
+  if (!loaded.ok()) return {nullptr, loaded.error};
+  if (loaded.analysisDropped) {
+    // What the analysis made of a check the listing overturned goes with it.
+    files.clear();
+    resetVisitorState();
+    module = moduleOf(*parsed.file, absolute.path);
   }
-  addCatchAllModule(module);
-
-  if (std::string error = loadPackages(module); !error.empty()) return {nullptr, error};
-  addDependencies(module);
+  if (!loaded.analysed) {
+    if (std::string error = addLoadedPackages(module, loaded); !error.empty()) return {nullptr, error};
+    addDependencies(module);
+  }
   return {module, {}};
 }
 
@@ -95,11 +115,6 @@ void resetAnalysisState() {
   resetFrontEnd();
 }
 
-std::string loadPackages(Module* module) {
-  LoadResult loaded = loadModulePackages(module->Path);
-  if (!loaded.ok()) return loaded.error;
-  return addLoadedPackages(module, loaded);
-}
 
 namespace {
 

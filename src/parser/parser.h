@@ -42,10 +42,6 @@ ParseResult ParseListed(std::string_view moduleName, std::string_view moduleDir,
 // process. gomodel analyses one module and never calls it.
 void resetAnalysisState();
 
-// loadPackages loads the packages of module->Path and appends them to
-// module->Packages; it returns an error message, or an empty string.
-std::string loadPackages(Module* module);
-
 // addSourceFilesToPackage makes the SourceFiles of one loaded package, runs
 // the declaration pass on each and appends them to target->Files and files.
 std::string addSourceFilesToPackage(Package* target, LoadedPackage* pkg);

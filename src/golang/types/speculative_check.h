@@ -61,6 +61,13 @@ class SpeculativeCheck final : public load::PackageSource {
   // check at its next lookup). On the listing's thread, once.
   void deliver(const load::PackageGraph* listing);
 
+  // finishedAhead tells, on the worker once run returned, whether the check
+  // ran to its end while the listing was still awaited.
+  bool finishedAhead() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return finished_ && !hasListing_;
+  }
+
   // After the worker's join:
   // took tells whether run took ahead's trees (if not, they are still there).
   bool took() const { return took_; }
