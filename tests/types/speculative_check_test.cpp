@@ -54,6 +54,15 @@ class SpeculativeCheckTest : public ::testing::Test {
     std::ofstream(path) << content;
   }
 
+  // requireVendoredCdep starts the module afresh, requiring a vendored
+  // example.com/cdep whose files the test writes.
+  void requireVendoredCdep() {
+    fs::remove_all(root_);
+    write("go.mod", "module example.com/m\n\ngo 1.22\n\nrequire example.com/cdep v0.1.0\n");
+    requirements_ = {{"example.com/cdep", "v0.1.0"}};
+    write("vendor/modules.txt", "# example.com/cdep v0.1.0\n## explicit; go 1.22\nexample.com/cdep\n");
+  }
+
   bool cgoEnabled() const {
     load::BuildContext context = load::buildContext(root_.string());
     return std::find(context.tags.begin(), context.tags.end(), "cgo") != context.tags.end();
@@ -151,10 +160,7 @@ TEST_F(SpeculativeCheckTest, DroppedWhenTheListingSaysOtherwise) {
 TEST_F(SpeculativeCheckTest, ACgoDependencyIsCheckedFromItsOtherFiles) {
   if (!ParseAheadAvailable()) GTEST_SKIP() << "a single core: nothing is checked while listing";
   if (!cgoEnabled()) GTEST_SKIP() << "cgo is disabled here";
-  fs::remove_all(root_);
-  write("go.mod", "module example.com/m\n\ngo 1.22\n\nrequire example.com/cdep v0.1.0\n");
-  requirements_ = {{"example.com/cdep", "v0.1.0"}};
-  write("vendor/modules.txt", "# example.com/cdep v0.1.0\n## explicit; go 1.22\nexample.com/cdep\n");
+  requireVendoredCdep();
   write("vendor/example.com/cdep/pure.go",
         "package cdep\n\ntype T struct{ X int }\n\nfunc (T) Pure() int { return 1 }\n\n"
         "func Make() T { return T{} }\n");
@@ -190,6 +196,31 @@ TEST_F(SpeculativeCheckTest, ACgoDependencyIsCheckedFromItsOtherFiles) {
   std::vector<std::string> methods;
   for (Func* m : t->methods) methods.emplace_back(m->name);
   EXPECT_EQ(methods, (std::vector<std::string>{"Pure", "Native"}));
+}
+
+TEST_F(SpeculativeCheckTest, ACgoDependencyParsedAsNeededGetsCgosFilesLast) {
+  // Two files besides the cgo one: the dependency is parsed file by file,
+  // and cgo's files, added once the listing confirms the check, come last.
+  if (!ParseAheadAvailable()) GTEST_SKIP() << "a single core: nothing is checked while listing";
+  if (!cgoEnabled()) GTEST_SKIP() << "cgo is disabled here";
+  requireVendoredCdep();
+  write("vendor/example.com/cdep/more.go", "package cdep\n\nfunc (T) More() int { return 2 }\n\nvar Unused = 3\n");
+  write("vendor/example.com/cdep/pure.go", "package cdep\n\ntype T struct{ X int }\n\nfunc Make() T { return T{} }\n");
+  write("vendor/example.com/cdep/native.go",
+        "package cdep\n\n// int twice(int x) { return 2 * x; }\nimport \"C\"\n\n"
+        "func (T) Native() int { return int(C.twice(1)) }\n");
+  write("a/a.go", "package a\n\nimport \"example.com/cdep\"\n\nvar A = cdep.Make().More()\n");
+  ASSERT_TRUE(listAndCheck([](load::PackageGraph&) {}));
+  ASSERT_TRUE(check_->matches(*listing_));
+  std::unique_ptr<Program> program = check_->takeProgram();
+  Package* cdep = program->importPackage("example.com/cdep", nullptr);
+  ASSERT_NE(cdep, nullptr);
+  auto* t = as<Named>(cdep->scope->lookup("T")->type());
+  ASSERT_NE(t, nullptr);
+  std::vector<std::string> methods;
+  for (Func* m : t->methods) methods.emplace_back(m->name);
+  EXPECT_EQ(methods, (std::vector<std::string>{"More", "Native"}));
+  EXPECT_NE(cdep->scope->lookup("Unused"), nullptr);
 }
 
 // A root with cgo files waits for the listing, which names cgo's output; its

@@ -250,6 +250,11 @@ class Checker final : public Resolver {
   // attachCollectedMethods associates the methods whose receiver is named
   // receiver with their base type.
   void attachCollectedMethods(std::string_view receiver);
+  // appendLazyFiles parses and collects files the listing adds to a package
+  // known in part, after all the others, as if they had been there from
+  // the start; their methods of types declared already join those types.
+  void appendLazyFiles(const std::vector<const std::string*>& paths);
+  bool parsedAsNeeded() const { return lazy_ != nullptr; }
 
   // ---- resolver.cpp: collecting package-level objects ---------------------
 

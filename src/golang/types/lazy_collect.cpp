@@ -4,6 +4,7 @@
 // same, and in the same order, as if every file had been collected at once.
 #include <algorithm>
 
+#include "golang/load/read_file.h"
 #include "golang/types/checker.h"
 
 namespace golang::types {
@@ -64,6 +65,27 @@ void Checker::attachCollectedMethods(std::string_view receiver) {
       methods[base].push_back(m.obj);
     }
   }
+}
+
+void Checker::appendLazyFiles(const std::vector<const std::string*>& paths) {
+  const std::size_t first = lazy_->size();
+  for (const std::string* path : paths) {
+    load::FileContent content = load::readFile(*path);
+    if (!content.ok()) continue;  // unreadable files are left out, as when loading
+    lazy_->add(path, state.positions.addFile(*path, std::move(content.content)), syntax::DeclIndex{});
+  }
+  for (std::size_t i = first; i < lazy_->size(); ++i) {
+    const std::size_t before = objMap.size();
+    loadLazyFile(i);
+    lazy_->counted(i, static_cast<std::uint32_t>(objMap.size() - before));
+  }
+  std::vector<std::string_view> receivers;
+  for (const auto& [receiver, waiting] : collectedMethods) receivers.push_back(receiver);
+  for (std::string_view receiver : receivers) attachCollectedMethods(receiver);
+  std::vector<TypeName*> declared;
+  for (const auto& [base, list] : methods)
+    if (base->typ != nullptr) declared.push_back(base);
+  for (TypeName* base : declared) collectMethods(base);
 }
 
 }  // namespace golang::types

@@ -164,12 +164,12 @@ void parseModulePackage(Program::State& st, Package* pkg) {
 // parseDependency reads and indexes a dependency's files, and parses (without
 // bodies) only those that must be: declarations are checked on demand, and
 // files parsed as their names are asked for. A package of one file, one
-// known only in part, one whose name only its files tell, or one whose
-// files the index cannot keep apart, is parsed whole.
+// whose name only its files tell, or one whose files the index cannot keep
+// apart, is parsed whole.
 void parseDependency(Program::State& st, Package* pkg) {
   const load::ListedPackage& listed = *pkg->listed;
   Checker* check = newChecker(st, pkg, nullptr);
-  bool whole = pkg->partial != nullptr || pkg->name.empty() || listed.compiledGoFiles.size() < 2;
+  bool whole = pkg->name.empty() || listed.compiledGoFiles.size() < 2;
   auto lazy = std::make_unique<LazyFiles>();
   std::string reused, error;  // one buffer reads every file indexed
   for (const std::string& path : listed.compiledGoFiles) {
@@ -293,6 +293,12 @@ void Program::completePartial(const load::ListedPackage& record, std::size_t kno
   pkg->partial = nullptr;
   auto checker = st.checkerOf.find(pkg);
   if (pkg->pending || checker == st.checkerOf.end()) return;  // loaded later, from every file
+  if (checker->second->parsedAsNeeded()) {
+    std::vector<const std::string*> paths;
+    for (std::size_t i = knownFiles; i < record.compiledGoFiles.size(); ++i) paths.push_back(&record.compiledGoFiles[i]);
+    checker->second->appendLazyFiles(paths);
+    return;
+  }
   std::vector<syntax::File*> files;
   for (std::size_t i = knownFiles; i < record.compiledGoFiles.size(); ++i) {
     // Unreadable files are left out, as when loading.
