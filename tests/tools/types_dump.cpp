@@ -2,14 +2,16 @@
 // packages, in the line format of the go/types oracle (tests/oracle/typesdump,
 // whose dump.go describes it), for scripts/compare-types and bench-types.
 //
-// Usage: types_dump [-C DIR] [--listing FILE] [--from N] [--count M] [--bench] [--errors] PATTERN...
+// Usage: types_dump [-C DIR] [--listing FILE] [--from N] [--count M] [--bench] [--threads T] [--errors] PATTERN...
 //
 // The packages come from the loader's go list command run in DIR for the
 // patterns (the word std alone: the standard library, in GOROOT/src), or from
 // FILE, a saved listing. Matched packages (the graph's roots) from --from,
 // --count of them, are checked with bodies and printed whole, one at a time
 // and flushed, so a crash names its package. --bench checks every root and
-// prints one line of timings and ProgramStats instead. --errors also lists
+// prints one line of timings and ProgramStats instead, on T threads (the
+// program's default when not given), so that runs on 1 and 2 threads show
+// how parsing and checking scale. --errors also lists
 // each printed package's type errors on stderr (file:line:col: message), to
 // diagnose a differing error count.
 #include <time.h>
@@ -50,6 +52,7 @@ struct Options {
   std::size_t from = 0;
   long count = -1;
   bool bench = false;
+  unsigned threads = 0;  // 0: the program's default
   bool errors = false;
   std::vector<std::string> patterns;
 };
@@ -84,6 +87,8 @@ Options parseOptions(int argc, char** argv) {
       options.count = std::strtol(value().c_str(), nullptr, 10);
     } else if (name == "bench") {
       options.bench = true;
+    } else if (name == "threads") {
+      options.threads = static_cast<unsigned>(std::strtoul(value().c_str(), nullptr, 10));
     } else if (name == "errors") {
       options.errors = true;
     } else {
@@ -363,20 +368,22 @@ double cpuSeconds() {
 
 // runBench checks every root; seconds is CPU time, so other load on a shared
 // machine does not skew the comparison, and wall the elapsed time.
-int runBench(const load::PackageGraph& graph) {
+int runBench(const load::PackageGraph& graph, unsigned threads) {
   auto start = std::chrono::steady_clock::now();
   double cpuStart = cpuSeconds();
   source::PositionTable positions;
   types::Program program(graph, positions);
+  if (threads != 0) program.setParseThreads(threads);
   std::size_t files = 0;
   for (types::CheckedPackage* cp : program.checkAll()) files += cp->files.size();
   double seconds = cpuSeconds() - cpuStart;
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const types::ProgramStats& s = program.stats();
   std::printf(
-      "ours: packages=%zu matched=%zu files=%zu seconds=%.3f wall=%.3f files_parsed=%zu dependency_files_parsed=%zu "
-      "packages_loaded=%zu declarations_resolved=%zu declarations_collected=%zu\n",
-      graph.all.size(), graph.roots.size(), files, seconds, wall, s.filesParsed, s.dependencyFilesParsed,
+      "ours: packages=%zu matched=%zu files=%zu threads=%u seconds=%.3f wall=%.3f files_parsed=%zu "
+      "dependency_files_parsed=%zu packages_loaded=%zu declarations_resolved=%zu declarations_collected=%zu\n",
+      graph.all.size(), graph.roots.size(), files, program.parseThreads(), seconds, wall, s.filesParsed,
+      s.dependencyFilesParsed,
       s.packagesLoaded, s.declarationsResolved, s.declarationsCollected);
   return 0;
 }
@@ -386,7 +393,7 @@ int runBench(const load::PackageGraph& graph) {
 int dumpMain(int argc, char** argv) {
   Options options = parseOptions(argc, argv);
   std::unique_ptr<load::PackageGraph> graph = readGraph(options);
-  if (options.bench) return runBench(*graph);
+  if (options.bench) return runBench(*graph, options.threads);
 
   source::PositionTable positions;
   types::Program program(*graph, positions);
