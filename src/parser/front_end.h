@@ -7,6 +7,10 @@
 // because the model refers to trees and objects. Calls: golang_load,
 // golang_modfile (the requirements, for parsing ahead), golang_syntax,
 // golang_types.
+// Threads: while go list runs, a worker reads, parses and checks (and may
+// run the caller's analysis); it owns the position table, the trees and
+// whatever the analysis touches until loadModulePackages joins it, before
+// returning.
 #pragma once
 
 #include <functional>

@@ -6,6 +6,10 @@
 // Owns: the global list `files`. Calls: parser_model, the visitors
 // (visitor/state.h), the front end (front_end.h), golang_modfile, and
 // golang_load for the package graph a harness lists once (ParseListed).
+// Threads: Parse may run both passes on the front end's checking thread
+// while it waits for go list (loadModulePackages); the model, `files` and
+// the visitors' state are that thread's until the load returns, and the
+// caller's again afterwards.
 #pragma once
 
 #include <string>

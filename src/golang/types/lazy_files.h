@@ -10,6 +10,8 @@
 //
 // Owns: the indexes and the maps from names to files. Calls: golang_syntax
 // (decl_index, parser), golang_load (read_file), golang_source.
+// Threads: used by the thread that checks the package's importers, as the
+// rest of the package's checker is.
 #pragma once
 
 #include <cstdint>
