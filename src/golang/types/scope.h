@@ -31,6 +31,9 @@ struct Scope {
 
   // lookup returns the object named name in this scope only, or null.
   Object* lookup(std::string_view name) const;
+  // lookup with the name's hash kept across calls (0 until this computes
+  // it): a walk out through nested scopes hashes the name once.
+  Object* lookup(std::string_view name, std::uint64_t& hash) const { return lookupHashed(name, hash); }
   // insert adds obj unless an object with that name exists; it returns the
   // existing object, or null after inserting. Sets obj->parent when null.
   // The name table grows in arena.

@@ -11,9 +11,10 @@
 namespace golang::types {
 
 std::pair<Scope*, Object*> Checker::lookupScope(std::string_view name) {
+  std::uint64_t hash = 0;
   for (Scope* s = env.scope; s != nullptr; s = s->parent) {
     if (s == pkg->scope && lazy_ != nullptr) loadDeclarationsOf(name);
-    if (Object* obj = s->lookup(name)) {
+    if (Object* obj = s->lookup(name, hash)) {
       // Inner scopes are the same whatever files the package has; the
       // package scope and what lies beyond it may not be.
       if (pkg->partial != nullptr && (s == pkg->scope || s->parent == nullptr)) pkg->partial->noteLookup(name, true);
