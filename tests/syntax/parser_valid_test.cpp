@@ -121,6 +121,16 @@ TEST(ParserValidTest, TreeShapes) {
        "InterfaceType[FieldList[Field[Ident(M) FuncType[FieldList[Field[Ident(x) Ident(int)]] FieldList[Field[Ident(string)]]]] "
        "Field[BinaryExpr(|)[UnaryExpr(~)[Ident(int)] UnaryExpr(~)[Ident(string)]]] "
        "Field[SelectorExpr[Ident(fmt) Ident(Stringer)]] Field[IndexExpr[Ident(E) Ident(int)]]]]"},
+      // literal elements, read without the full descent when nothing follows them
+      {"literal elements and keys", "var t = T{1, \"a\", 'c', 1.5, 2i, 3: 4, \"k\": {5}}", NodeKind::CompositeLit,
+       "CompositeLit[Ident(T) BasicLit(1) BasicLit(\"a\") BasicLit('c') BasicLit(1.5) BasicLit(2i) "
+       "KeyValueExpr[BasicLit(3) BasicLit(4)] KeyValueExpr[BasicLit(\"k\") CompositeLit[BasicLit(5)]]]"},
+      {"literal elements that go on", "var t = T{1 + 2*3, \"ab\"[0], 1 << k, \"s\" + t, 2.5.x, 7: 8 | 9}",
+       NodeKind::CompositeLit,
+       "CompositeLit[Ident(T) BinaryExpr(+)[BasicLit(1) BinaryExpr(*)[BasicLit(2) BasicLit(3)]] "
+       "IndexExpr[BasicLit(\"ab\") BasicLit(0)] BinaryExpr(<<)[BasicLit(1) Ident(k)] "
+       "BinaryExpr(+)[BasicLit(\"s\") Ident(t)] SelectorExpr[BasicLit(2.5) Ident(x)] "
+       "KeyValueExpr[BasicLit(7) BinaryExpr(|)[BasicLit(8) BasicLit(9)]]]"},
       {"imports", "import (\n\tf \"fmt\"\n\t. \"math\"\n\t_ \"os\"\n)", NodeKind::GenDecl,
        "GenDecl[ImportSpec[Ident(f) BasicLit(\"fmt\")] ImportSpec[Ident(.) BasicLit(\"math\")] "
        "ImportSpec[Ident(_) BasicLit(\"os\")]]"},

@@ -348,6 +348,30 @@ CallExpr* Parser::parseCallOrConversion(Expr* fun) {
 
 Expr* Parser::parseValue() {
   if (tok() == Token::LBRACE) return parseLiteralValue(nullptr);
+  // Table literals hold literal elements by the hundred thousand. A literal
+  // followed by ',', ':' or '}' is the whole value, as the descent through
+  // binary, unary and primary expressions would find; one followed by
+  // anything else goes on from the primary expression, as in the descent.
+  switch (tok()) {
+    case Token::INT:
+    case Token::FLOAT:
+    case Token::IMAG:
+    case Token::CHAR:
+    case Token::STRING: {
+      if (!farFromLimits()) break;
+      BasicLit* lit = basicLitFromToken();
+      next();
+      if (tok() == Token::COMMA || tok() == Token::COLON || tok() == Token::RBRACE) return lit;
+      Expr* x;
+      {
+        NestingGuard guard(*this);  // the unary expression's level
+        x = parsePrimaryExpr(lit);
+      }
+      return parseBinaryExpr(x, 1);
+    }
+    default:
+      break;
+  }
   return parseExpr();
 }
 

@@ -66,6 +66,15 @@ class Parser {
     return nestingExceeded();
   }
   bool nestingExceeded();
+  // farFromLimits tells that a few more levels of nesting, and the stack
+  // they take, could not make tooDeep true: a shortcut that leaves out a
+  // few levels of descent then gives the tree the descent would.
+  bool farFromLimits() const {
+    char here;
+    auto at = reinterpret_cast<std::uintptr_t>(&here);
+    std::size_t used = stackBase_ > at ? stackBase_ - at : at - stackBase_;
+    return nesting_ + 4 <= kMaxNestingLevel && used + (std::size_t{64} << 10) <= stackBudget_;
+  }
 
   template <class T>
   T* make() {
