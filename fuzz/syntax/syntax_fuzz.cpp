@@ -1,6 +1,7 @@
-// Fuzzes the scanner and the parser: any input must give a tree in every
-// parse mode, without crash, hang or sanitizer report, and every node's
-// positions must be computable and inside the file.
+// Fuzzes the scanner, the parser and the declaration index: any input must
+// give a tree in every parse mode, and an index, without crash, hang or
+// sanitizer report, and every node's positions must be computable and
+// inside the file.
 //
 // Seed it from the Go distribution and run it:
 //   CXX=clang++ CC=clang cmake -S . -B build-fuzz -G Ninja -DGOMODEL_FUZZ=ON
@@ -16,6 +17,7 @@
 
 #include "golang/source/arena.h"
 #include "golang/source/position_table.h"
+#include "golang/syntax/decl_index.h"
 #include "golang/syntax/parser.h"
 #include "golang/syntax/scanner.h"
 #include "golang/syntax/walk.h"
@@ -47,6 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (scanner.tok == Token::EOF_) break;
       if (tokens > 2 * size + 2) std::abort();  // no progress
     }
+  }
+  {
+    source::Arena arena;
+    DeclIndex index = indexDeclarations(*buffer, arena);
+    if (!index.complete && (!index.names.empty() || index.declarations != 0)) std::abort();
   }
   for (ParseMode mode : {ParseMode::Full, ParseMode::SkipBodies, ParseMode::ImportsOnly}) {
     source::Arena arena;
