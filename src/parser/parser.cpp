@@ -62,6 +62,14 @@ void addDependencies(Module* module) {
   measureNewBodies();
 }
 
+// analyse adds the loaded packages to module and runs both passes; an
+// error message, or an empty string.
+std::string analyse(Module* module, const LoadResult& loaded) {
+  if (std::string error = addLoadedPackages(module, loaded); !error.empty()) return error;
+  addDependencies(module);
+  return {};
+}
+
 }  // namespace
 
 ParseResult Parse(std::string_view directory) {
@@ -79,11 +87,8 @@ ParseResult Parse(std::string_view directory) {
   // When the packages are checked before go list ends, the analysis runs
   // then too, on the thread that checked them.
   Module* module = moduleOf(*parsed.file, absolute.path);
-  LoadResult loaded = loadModulePackages(module->Path, [module](const LoadResult& ahead) {
-    if (!addLoadedPackages(module, ahead).empty()) return false;
-    addDependencies(module);
-    return true;
-  });
+  LoadResult loaded = loadModulePackages(
+      module->Path, [module](const LoadResult& ahead) { return analyse(module, ahead).empty(); });
   if (!loaded.ok()) return {nullptr, loaded.error};
   if (loaded.analysisDropped) {
     // What the analysis made of a check the listing overturned goes with it.
@@ -92,8 +97,7 @@ ParseResult Parse(std::string_view directory) {
     module = moduleOf(*parsed.file, absolute.path);
   }
   if (!loaded.analysed) {
-    if (std::string error = addLoadedPackages(module, loaded); !error.empty()) return {nullptr, error};
-    addDependencies(module);
+    if (std::string error = analyse(module, loaded); !error.empty()) return {nullptr, error};
   }
   return {module, {}};
 }
@@ -104,8 +108,7 @@ ParseResult ParseListed(std::string_view moduleName, std::string_view moduleDir,
   addCatchAllModule(module);
   LoadResult loaded = checkListedPackages(graph);
   if (!loaded.ok()) return {nullptr, loaded.error};
-  if (std::string error = addLoadedPackages(module, loaded); !error.empty()) return {nullptr, error};
-  addDependencies(module);
+  if (std::string error = analyse(module, loaded); !error.empty()) return {nullptr, error};
   return {module, {}};
 }
 
@@ -114,7 +117,6 @@ void resetAnalysisState() {
   resetVisitorState();
   resetFrontEnd();
 }
-
 
 namespace {
 

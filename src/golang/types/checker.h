@@ -55,6 +55,15 @@ struct DeclInfo {
   bool hasInitializer() const { return init != nullptr || (fdecl != nullptr && fdecl->Body != nullptr); }
 };
 
+// CollectedMethod is a method collected before it joins its receiver's base
+// type: at the end of the collection, or, for a file parsed lazily, when
+// the type is declared.
+struct CollectedMethod {
+  Func* obj;
+  bool ptr;             // the receiver is a pointer
+  syntax::Ident* recv;  // the receiver's base type name
+};
+
 // OperandMode says what an operand denotes.
 enum class OperandMode : std::uint8_t {
   Invalid,   // operand is invalid (an error was reported)
@@ -279,6 +288,9 @@ class Checker final : public Resolver {
   // unpackRecv splits a receiver type expression into pointer-ness, base
   // type expression and (if unpackParams) its type parameter names.
   syntax::Expr* unpackRecv(syntax::Expr* rtyp, bool unpackParams, bool* ptr, std::vector<syntax::Ident*>* tparams);
+  // associateMethods gives each collected method to the methods list of
+  // the type its receiver names (following aliases); unknown types get none.
+  void associateMethods(const std::vector<CollectedMethod>& collected);
   // resolveBaseTypeName follows aliases from a receiver base name to the
   // package-level type name the method belongs to, or null.
   TypeName* resolveBaseTypeName(bool seenPtr, syntax::Ident* name, bool* ptr);
@@ -485,13 +497,8 @@ class Checker final : public Resolver {
   // dotImports maps (file scope, object) to the PkgName of the dot import that brought it in.
   std::unordered_map<const Object*, std::vector<std::pair<const Scope*, PkgName*>>> dotImports;
   std::unordered_map<TypeName*, std::vector<Func*>> methods;  // methods not yet attached to their type
-  // A method collected from a file parsed lazily, kept by its receiver's
-  // name until its base type is declared.
-  struct CollectedMethod {
-    Func* obj;
-    bool ptr;
-    syntax::Ident* recv;
-  };
+  // Methods of files parsed lazily, by their receiver's name, until the
+  // type is declared.
   std::unordered_map<std::string_view, std::vector<CollectedMethod>> collectedMethods;
   std::unordered_set<TypeName*> brokenAliases;
   UntypedTable<UntypedInfo> untyped;

@@ -35,7 +35,11 @@ void Checker::loadLazyFile(std::size_t i) {
   files.push_back(tree);
   lastOrder_ = file.orderBase;
   collectObjectsFrom(files.size() - 1);
-  state.stats.declarationsCollected += objMap.size() - before;
+  const auto collected = static_cast<std::uint32_t>(objMap.size() - before);
+  state.stats.declarationsCollected += collected;
+  // Without a complete index its count was unknown: the files after it are
+  // numbered after what it held.
+  if (!lazy_->file(i).index.complete) lazy_->counted(i, collected);
 }
 
 void Checker::attachLazyMethods(TypeName* obj) {
@@ -58,13 +62,7 @@ void Checker::attachCollectedMethods(std::string_view receiver) {
   if (it == collectedMethods.end()) return;
   std::vector<CollectedMethod> waiting = std::move(it->second);
   collectedMethods.erase(it);
-  for (const CollectedMethod& m : waiting) {
-    bool ptr = false;
-    if (TypeName* base = resolveBaseTypeName(m.ptr, m.recv, &ptr)) {
-      m.obj->hasPtrRecv = ptr;
-      methods[base].push_back(m.obj);
-    }
-  }
+  associateMethods(waiting);
 }
 
 void Checker::appendLazyFiles(const std::vector<const std::string*>& paths) {
@@ -74,11 +72,7 @@ void Checker::appendLazyFiles(const std::vector<const std::string*>& paths) {
     if (!content.ok()) continue;  // unreadable files are left out, as when loading
     lazy_->add(path, state.positions.addFile(*path, std::move(content.content)), syntax::DeclIndex{});
   }
-  for (std::size_t i = first; i < lazy_->size(); ++i) {
-    const std::size_t before = objMap.size();
-    loadLazyFile(i);
-    lazy_->counted(i, static_cast<std::uint32_t>(objMap.size() - before));
-  }
+  for (std::size_t i = first; i < lazy_->size(); ++i) loadLazyFile(i);
   std::vector<std::string_view> receivers;
   for (const auto& [receiver, waiting] : collectedMethods) receivers.push_back(receiver);
   for (std::string_view receiver : receivers) attachCollectedMethods(receiver);

@@ -1,7 +1,5 @@
 #include "golang/types/lazy_files.h"
 
-#include <algorithm>
-
 #include "golang/load/read_file.h"
 #include "golang/syntax/parser.h"
 
@@ -40,10 +38,6 @@ void LazyFiles::counted(std::size_t i, std::uint32_t declarations) {
   files_[i].index.declarations = declarations;
   for (std::size_t k = i + 1; k < files_.size(); ++k)
     files_[k].orderBase = files_[k - 1].orderBase + files_[k - 1].index.declarations;
-}
-
-bool LazyFiles::isAlias(std::string_view name) const {
-  return std::find(aliases_.begin(), aliases_.end(), name) != aliases_.end();
 }
 
 syntax::File* parseLazyFile(LazyFiles::File& file, source::Arena& arena) {

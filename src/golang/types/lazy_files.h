@@ -70,7 +70,6 @@ class LazyFiles {
   // aliases are the alias type names the files declare: a method may name
   // its type through one.
   const std::vector<std::string_view>& aliases() const { return aliases_; }
-  bool isAlias(std::string_view name) const;
 
  private:
   std::vector<File> files_;

@@ -288,9 +288,9 @@ bool PackageGuess::declaredNames(const std::vector<std::string>& files, std::uno
 }
 
 const ParseAhead::ParsedFile* PackageGuess::aheadFile(const std::string& file) const {
-  if (dependencyTrees_ == nullptr) return nullptr;
-  auto it = dependencyTrees_->find(file);
-  return it != dependencyTrees_->end() ? &it->second : nullptr;
+  if (dependencyFiles_ == nullptr) return nullptr;
+  auto it = dependencyFiles_->find(file);
+  return it != dependencyFiles_->end() ? &it->second : nullptr;
 }
 
 std::string PackageGuess::rootImportPath(const std::string& dir) const {

@@ -55,11 +55,11 @@ class PackageGuess {
   std::unique_ptr<load::ListedPackage> dependency(std::string_view importPath,
                                                   std::unique_ptr<PartialPackage>* partial = nullptr);
 
-  // useDependencyTrees gives the dependencies' files indexed ahead, by full
+  // useDependencyFiles gives the dependencies' files indexed ahead, by full
   // name (ParseAhead::dependencyFiles, later the check's own copy), so that
   // dependency reads their headers from the indexes instead of the files.
-  using Trees = std::unordered_map<std::string, ParseAhead::ParsedFile>;
-  void useDependencyTrees(const Trees* trees) { dependencyTrees_ = trees; }
+  using AheadFiles = std::unordered_map<std::string, ParseAhead::ParsedFile>;
+  void useDependencyFiles(const AheadFiles* files) { dependencyFiles_ = files; }
 
  private:
   // declaredNames adds the top-level names (methods too) that files declare;
@@ -86,7 +86,7 @@ class PackageGuess {
   std::unordered_map<std::string, std::string> moduleGoVersions_;   // module directory -> go line
   std::unordered_map<std::string, std::string> vendoredGoVersions_;  // vendored package -> its module's go line
   bool vendorManifestRead_ = false;
-  const Trees* dependencyTrees_ = nullptr;
+  const AheadFiles* dependencyFiles_ = nullptr;
 };
 
 // sameListing tells whether a guessed record says what the listing's says, in

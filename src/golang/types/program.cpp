@@ -230,8 +230,7 @@ Package* loadPackage(Program::State& st, const load::ListedPackage& listed, bool
 
 Package* Program::importPackage(std::string_view path, const load::ListedPackage* from) {
   Package* pkg = importPackageLazily(path, from);
-  loadImported(pkg);
-  if (pkg != nullptr && pkg->resolver != nullptr) pkg->resolver->loadAllDeclarations();
+  loadImportedWhole(pkg);
   return pkg;
 }
 
@@ -257,6 +256,11 @@ void Program::loadImported(Package* pkg) {
   parsePackage(*state_, pkg, false);
 }
 
+void Program::loadImportedWhole(Package* pkg) {
+  loadImported(pkg);
+  if (pkg != nullptr && pkg->resolver != nullptr) pkg->resolver->loadAllDeclarations();
+}
+
 CheckedPackage* Program::checkPackage(const load::ListedPackage& listed) {
   State& st = *state_;
   if (auto it = st.checked.find(&listed); it != st.checked.end()) {
@@ -269,8 +273,7 @@ CheckedPackage* Program::checkPackage(const load::ListedPackage& listed) {
     auto cp = std::make_unique<CheckedPackage>();
     cp->listed = &listed;
     cp->pkg = listed.importPath == "unsafe" ? unsafePackage() : st.packages[listed.importPath];
-    loadImported(cp->pkg);
-    if (cp->pkg->resolver != nullptr) cp->pkg->resolver->loadAllDeclarations();
+    loadImportedWhole(cp->pkg);
     CheckedPackage* result = cp.get();
     st.checked[&listed] = std::move(cp);
     return result;

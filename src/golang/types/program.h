@@ -122,6 +122,10 @@ class Program {
   // other package.
   void loadImported(Package* pkg);
 
+  // loadImportedWhole is loadImported, then every file of a dependency
+  // parsed as needed is parsed: its scope holds every name.
+  void loadImportedWhole(Package* pkg);
+
   // notePartial marks the packages made from record as known from part of
   // their files only; the checker then reports to partial every lookup the
   // missing files could answer differently. Before the record is imported.

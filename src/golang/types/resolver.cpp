@@ -85,13 +85,9 @@ void Checker::collectObjects() {
   collected_ = true;
   if (lazy_ != nullptr) {
     // Files the index could not read completely may declare anything: they
-    // are parsed now, in order, and the files after them numbered after
-    // what they hold.
+    // are parsed now, in order.
     for (std::size_t i = 0; i < lazy_->size(); ++i) {
-      if (lazy_->file(i).index.complete) continue;
-      const std::size_t before = objMap.size();
-      loadLazyFile(i);
-      lazy_->counted(i, static_cast<std::uint32_t>(objMap.size() - before));
+      if (!lazy_->file(i).index.complete) loadLazyFile(i);
     }
     return;
   }
@@ -105,12 +101,7 @@ void Checker::collectMoreFiles(std::vector<syntax::File*> more) {
 }
 
 void Checker::collectObjectsFrom(std::size_t firstFile) {
-  struct MethodInfo {
-    Func* obj;
-    bool ptr;
-    syntax::Ident* recv;
-  };
-  std::vector<MethodInfo> pending;
+  std::vector<CollectedMethod> pending;
   std::unordered_set<Package*> seenImports(pkg->imports.begin(), pkg->imports.end());
   collecting_ = true;
   const std::size_t objectsBefore = objList.size();
@@ -216,11 +207,10 @@ void Checker::collectObjectsFrom(std::size_t firstFile) {
             imports.push_back(pkgName);
             if (local == ".") {
               // Dot imports put the exported objects into the file scope.
-              state.program.loadImported(imp);
+              state.program.loadImportedWhole(imp);
               if (imp->scope == nullptr) break;
               // The missing files may hold exported names too.
               if (imp->partial != nullptr) imp->partial->observed = true;
-              if (imp->resolver != nullptr) imp->resolver->loadAllDeclarations();
               // In source order, however the package's files were parsed.
               std::vector<Object*> exported(imp->scope->objects().begin(), imp->scope->objects().end());
               std::stable_sort(exported.begin(), exported.end(),
@@ -330,13 +320,7 @@ void Checker::collectObjectsFrom(std::size_t firstFile) {
   for (auto& entry : objMap) objList.push_back(entry.first);
   std::sort(objList.begin(), objList.end(), [](Object* a, Object* b) { return a->order < b->order; });
 
-  for (MethodInfo& m : pending) {
-    bool ptr = false;
-    if (TypeName* base = resolveBaseTypeName(m.ptr, m.recv, &ptr)) {
-      m.obj->hasPtrRecv = ptr;
-      methods[base].push_back(m.obj);
-    }
-  }
+  associateMethods(pending);
   // Files collected late (a partial package completed) may add methods to
   // types already checked: they join the method lists now, after the ones
   // there, as if they had been collected with the rest.
@@ -346,6 +330,16 @@ void Checker::collectObjectsFrom(std::size_t firstFile) {
   for (TypeName* base : checkedBases) collectMethods(base);
   directCycles(objList);
   collecting_ = false;
+}
+
+void Checker::associateMethods(const std::vector<CollectedMethod>& collected) {
+  for (const CollectedMethod& m : collected) {
+    bool ptr = false;
+    if (TypeName* base = resolveBaseTypeName(m.ptr, m.recv, &ptr)) {
+      m.obj->hasPtrRecv = ptr;
+      methods[base].push_back(m.obj);
+    }
+  }
 }
 
 syntax::Expr* Checker::unpackRecv(syntax::Expr* rtyp, bool unpackParams, bool* ptr,

@@ -27,7 +27,7 @@ SpeculativeCheck::~SpeculativeCheck() { program_.reset(); }
 void SpeculativeCheck::run(ParseAhead& ahead, source::PositionTable& positions) {
   try {
     guess_ = std::make_unique<PackageGuess>(ahead.guide());
-    guess_->useDependencyTrees(&ahead.dependencyFiles());
+    guess_->useDependencyFiles(&ahead.dependencyFiles());
     std::vector<std::string> unsure;
     bool sure = guess_->guessRoots(ahead.moduleFiles(), ahead.moduleTestFiles(), ahead.files(), *graph_, unsure);
     for (load::ListedPackage* root : graph_->roots) {
@@ -39,7 +39,7 @@ void SpeculativeCheck::run(ParseAhead& ahead, source::PositionTable& positions) 
     program_ = std::make_unique<Program>(*graph_, positions);
     program_->setPackageSource(this);
     program_->takeParsedAhead(ahead);
-    guess_->useDependencyTrees(&program_->state().dependenciesAhead);
+    guess_->useDependencyFiles(&program_->state().dependenciesAhead);
     took_ = true;
     checked_ = program_->checkAll();
     finished_ = true;
