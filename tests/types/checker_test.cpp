@@ -244,6 +244,39 @@ var v = a.F().N
   EXPECT_EQ(typeString(a->scope->lookup("G")->type()), "example.com/c.Never");
 }
 
+// checkSummary checks graph's roots on threads threads and lists everything
+// the check tells, positions as raw offsets: they agree between two runs
+// only if files were added to the position table in the same order.
+std::vector<std::string> checkSummary(const load::PackageGraph& graph, unsigned threads) {
+  source::PositionTable positions;
+  Program program(graph, positions);
+  program.setParseThreads(threads);
+  std::vector<std::string> lines;
+  for (CheckedPackage* p : program.checkAll()) {
+    lines.push_back("package " + std::string(p->pkg->path));
+    for (std::size_t i = 0; i < p->files.size(); ++i)
+      lines.push_back(p->fileNames[i] + " at " + std::to_string(p->files[i]->FileStart));
+    for (const auto& e : p->syntaxErrors) lines.push_back(std::to_string(e.pos) + " syntax: " + e.message);
+    for (const TypeError& e : p->typeErrors) lines.push_back(std::to_string(e.pos) + " type: " + e.message);
+    std::vector<std::string> defs;
+    for (auto [id, obj] : test_support::defsInOrder(*p))
+      defs.push_back(std::to_string(id->NamePos) + " " + std::string(id->Name()) + " " +
+                     (obj == nullptr ? "<no object>" : typeString(obj->type())));
+    std::sort(defs.begin(), defs.end());
+    lines.insert(lines.end(), defs.begin(), defs.end());
+    std::vector<std::string> uses;
+    for (auto [id, obj] : test_support::usesInOrder(*p))
+      uses.push_back(std::to_string(id->NamePos) + " uses " + (obj == nullptr ? "<no object>" : typeString(obj->type())));
+    std::sort(uses.begin(), uses.end());
+    lines.insert(lines.end(), uses.begin(), uses.end());
+  }
+  return lines;
+}
+
+bool mentions(const std::vector<std::string>& lines, std::string_view text) {
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != l.npos; });
+}
+
 TEST_F(CheckerTest, ParsingThreadsChangeNoPositionNorAnswer) {
   addPackage("example.com/dep", {{"dep.go", "package dep\n\ntype T struct{ N int }\n"}}, true);
   addPackage("example.com/m/a", {{"a1.go", "package a\n\nimport \"example.com/dep\"\n\nvar A = dep.T{N: 1}\n"},
@@ -252,37 +285,113 @@ TEST_F(CheckerTest, ParsingThreadsChangeNoPositionNorAnswer) {
                                  {"b2.go", "package b\n\nfunc G() { x := ; _ = x }\n"}});
   addPackage("example.com/m/c", {{"c.go", "package c\n\nconst C = len(\"abc\")\n"}});
 
-  // Everything the check of the roots tells, positions as raw offsets: they
-  // agree only if files were added to the position table in the same order.
-  auto summary = [&](unsigned threads) {
-    source::PositionTable positions;
-    Program program(graph_, positions);
-    program.setParseThreads(threads);
-    std::vector<std::string> lines;
-    for (CheckedPackage* p : program.checkAll()) {
-      lines.push_back("package " + std::string(p->pkg->path));
-      for (std::size_t i = 0; i < p->files.size(); ++i)
-        lines.push_back(p->fileNames[i] + " at " + std::to_string(p->files[i]->FileStart));
-      for (const auto& e : p->syntaxErrors) lines.push_back(std::to_string(e.pos) + " syntax: " + e.message);
-      for (const TypeError& e : p->typeErrors) lines.push_back(std::to_string(e.pos) + " type: " + e.message);
-      std::vector<std::string> defs;
-      for (auto [id, obj] : test_support::defsInOrder(*p))
-        defs.push_back(std::to_string(id->NamePos) + " " + std::string(id->Name()) + " " + typeOf(obj));
-      std::sort(defs.begin(), defs.end());
-      lines.insert(lines.end(), defs.begin(), defs.end());
-    }
-    return lines;
-  };
-  std::vector<std::string> one = summary(1);
+  std::vector<std::string> one = checkSummary(graph_, 1);
   ASSERT_FALSE(one.empty());
-  EXPECT_EQ(summary(2), one);
-  EXPECT_EQ(summary(4), one);
-  auto has = [&](std::string_view text) {
-    return std::any_of(one.begin(), one.end(), [&](const std::string& l) { return l.find(text) != l.npos; });
-  };
-  EXPECT_TRUE(has("syntax: "));
-  EXPECT_TRUE(has("type: undefined: missing"));
-  EXPECT_TRUE(has(" B int"));
+  EXPECT_EQ(checkSummary(graph_, 2), one);
+  EXPECT_EQ(checkSummary(graph_, 4), one);
+  EXPECT_TRUE(mentions(one, "syntax: "));
+  EXPECT_TRUE(mentions(one, "type: undefined: missing"));
+  EXPECT_TRUE(mentions(one, " B int"));
+}
+
+TEST_F(CheckerTest, CheckingThreadsChangeNoAnswer) {
+  // Roots importing only roots are checked on several threads at once: they
+  // share one generic type's instances, a type with many methods, an
+  // interface's type set and the interfaces a type satisfies, all made on
+  // first request. The listing names no import for y and z: y imports a
+  // dependency and is left to the one-by-one check, and so is z through y.
+  std::string methods;
+  for (int i = 0; i < 20; ++i) methods += "func (Big) M" + std::to_string(i) + "() int { return " + std::to_string(i) + " }\n";
+  std::string iface = "type Many interface {\n";
+  for (int i = 0; i < 20; ++i) iface += "\tM" + std::to_string(i) + "() int\n";
+  iface += "}\n";
+  addPackage("example.com/dep", {{"dep.go", "package dep\n\ntype D struct{ N int }\n"}}, true);
+  auto* base = addPackage("example.com/m/base", {{"base.go", R"(package base
+
+type List[T any] struct {
+	items []T
+}
+
+func (l *List[T]) Push(v T)   { l.items = append(l.items, v) }
+func (l *List[T]) At(i int) T { return l.items[i] }
+
+type Pair[K comparable, V any] struct {
+	Key K
+	Val V
+}
+
+type Ints = List[int]
+
+type Big struct{}
+
+type Sized interface{ Len() int }
+
+type Both interface {
+	Sized
+	comparable
+}
+
+func Map[T, U any](xs []T, f func(T) U) []U {
+	out := make([]U, 0, len(xs))
+	for _, x := range xs {
+		out = append(out, f(x))
+	}
+	return out
+}
+)" + methods + iface}});
+  std::vector<load::ListedPackage*> users;
+  for (int u = 0; u < 6; ++u) {
+    std::string name = "u" + std::to_string(u);
+    users.push_back(addPackage("example.com/m/" + name, {{name + ".go", "package " + name + R"(
+
+import "example.com/m/base"
+
+var L base.List[int]
+var P = base.Pair[string, base.List[string]]{Key: "k"}
+var S []string = base.Map([]int{1, 2}, func(i int) string { return "x" })
+
+func Use() int {
+	var l base.Ints
+	l.Push(1)
+	var m base.Many = base.Big{}
+	var n base.Many = &base.Big{}
+	var i interface{ M3() int } = base.Big{}
+	L.Push(m.M7() + n.M19() + i.M3())
+	P.Val.Push("v")
+	return l.At(0) + L.At(0) + len(P.Val.At(0)) + base.Big{}.M11()
+}
+)"}}));
+    users.back()->imports = {"example.com/m/base"};
+  }
+  auto* top = addPackage("example.com/m/top", {{"top.go", R"(package top
+
+import (
+	"example.com/m/base"
+	"example.com/m/u0"
+	"example.com/m/u5"
+)
+
+var T = u0.Use() + u5.Use() + u0.L.At(0)
+var Q base.Pair[int, base.List[int]] = base.Pair[int, base.Ints]{}
+
+func Wrong() string { return u0.L.At(0) }
+)"}});
+  top->imports = {"example.com/m/base", "example.com/m/u0", "example.com/m/u5"};
+  addPackage("example.com/m/y", {{"y.go", "package y\n\nimport \"example.com/dep\"\n\nvar Y = dep.D{N: 2}.N\n"}});
+  auto* z = addPackage("example.com/m/z", {{"z.go", "package z\n\nimport \"example.com/m/y\"\n\nvar Z = y.Y\n"}});
+  z->imports = {"example.com/m/y"};
+  (void)base;
+
+  std::vector<std::string> one = checkSummary(graph_, 1);
+  ASSERT_FALSE(one.empty());
+  for (int run = 0; run < 3; ++run) {
+    EXPECT_EQ(checkSummary(graph_, 2), one);
+    EXPECT_EQ(checkSummary(graph_, 4), one);
+  }
+  EXPECT_TRUE(mentions(one, "type: cannot use u0.L.At(…) (value of type int) as string value in return statement"));
+  EXPECT_TRUE(mentions(one, " T int"));
+  EXPECT_TRUE(mentions(one, " Z int"));
+  EXPECT_TRUE(mentions(one, " Q example.com/m/base.Pair[int, example.com/m/base.List[int]]"));
 }
 
 TEST_F(CheckerTest, CyclesEndWithAnInvalidTypeOrAValidRecursiveOne) {

@@ -299,9 +299,17 @@ TEST_F(SpeculativeCheckTest, RootsThatMustWaitAreCheckedAfterTheOthers) {
     EXPECT_EQ(typeString(object->type()), "int") << var;
   }
   EXPECT_EQ(paths, inOrder);  // returned in the listing's order
-  EXPECT_EQ(source.settled, (std::vector<std::string>{"example.com/m/a", "example.com/m/b", "example.com/m/g",
-                                                      "example.com/m/c", "example.com/m/d", "example.com/m/e",
-                                                      "example.com/m/f"}));
+  // Those that reach nothing that waits first, then the others, each once
+  // and after all it imports; e, which reaches c through a dependency, may
+  // come after f when f is checked on several threads.
+  ASSERT_EQ(source.settled.size(), 7u);
+  EXPECT_EQ(std::vector<std::string>(source.settled.begin(), source.settled.begin() + 3),
+            (std::vector<std::string>{"example.com/m/a", "example.com/m/b", "example.com/m/g"}));
+  std::vector<std::string> waited(source.settled.begin() + 3, source.settled.end());
+  auto at = [&](const char* path) { return std::find(waited.begin(), waited.end(), path) - waited.begin(); };
+  EXPECT_EQ(at("example.com/m/c"), 0);
+  EXPECT_LT(at("example.com/m/d"), at("example.com/m/f"));
+  EXPECT_LT(at("example.com/m/e"), 4);
 }
 
 }  // namespace

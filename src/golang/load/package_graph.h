@@ -75,6 +75,9 @@ class PackageSource {
     (void)root;
     return false;
   }
+  // listingRuns tells whether the listing the source stands in for is still
+  // running: the check then leaves the other cores to it.
+  virtual bool listingRuns() { return false; }
 };
 
 // ListResult is a graph, or a one-line error when there is none.

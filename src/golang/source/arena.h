@@ -5,7 +5,11 @@
 // destructible objects it made, which run when the arena is destroyed.
 // Calls: nothing but the C++ runtime.
 //
-// An arena is not thread-safe; give each thread its own.
+// An arena is not thread-safe; give each thread its own. An arena marked
+// shared (shareWithThreads) may still be handed to code running on several
+// threads: the requests of a thread that named an arena of its own
+// (ThreadArena) go to that arena, and those of every other thread to the
+// shared one, so only one thread ever bumps each arena.
 #pragma once
 
 #include <cstddef>
@@ -27,8 +31,13 @@ class Arena {
   Arena& operator=(const Arena&) = delete;
   ~Arena();
 
-  // allocate returns uninitialised memory that stays valid until the arena dies.
+  // shareWithThreads marks the arena shared (see above), or not.
+  void shareWithThreads(bool shared) { shared_ = shared; }
+
+  // allocate returns uninitialised memory that stays valid until the arena
+  // that gave it dies (this one, or the thread's own when this one is shared).
   void* allocate(std::size_t size, std::size_t align) {
+    if (shared_ && threadArena_ != nullptr) return threadArena_->allocate(size, align);
     std::uintptr_t p = (cursor_ + (align - 1)) & ~(std::uintptr_t)(align - 1);
     if (p + size > limit_) return allocateSlow(size, align);
     cursor_ = p + size;
@@ -39,10 +48,11 @@ class Arena {
   // when the arena is destroyed, so records may hold std::vector and the like.
   template <class T, class... Args>
   T* make(Args&&... args) {
-    void* mem = allocate(sizeof(T), alignof(T));
+    Arena& owner = shared_ && threadArena_ != nullptr ? *threadArena_ : *this;
+    void* mem = owner.allocate(sizeof(T), alignof(T));
     T* obj = new (mem) T(std::forward<Args>(args)...);
     if constexpr (!std::is_trivially_destructible_v<T>) {
-      finalizers_.push_back({obj, [](void* p) { static_cast<T*>(p)->~T(); }});
+      owner.finalizers_.push_back({obj, [](void* p) { static_cast<T*>(p)->~T(); }});
     }
     return obj;
   }
@@ -81,7 +91,10 @@ class Arena {
   std::size_t bytesUsed() const;
 
  private:
+  friend class ThreadArena;
   void* allocateSlow(std::size_t size, std::size_t align);
+
+  static inline thread_local Arena* threadArena_ = nullptr;
 
   struct Chunk {
     char* data;
@@ -98,6 +111,21 @@ class Arena {
   std::size_t bytesAllocated_ = 0;
   std::vector<Chunk> chunks_;
   std::vector<Finalizer> finalizers_;
+  bool shared_ = false;
+};
+
+// ThreadArena names, for its lifetime, the arena that takes the calling
+// thread's requests to shared arenas. The arena must outlive every object
+// made in it, so it belongs to whoever owns the shared one.
+class ThreadArena {
+ public:
+  explicit ThreadArena(Arena& own) : previous_(Arena::threadArena_) { Arena::threadArena_ = &own; }
+  ~ThreadArena() { Arena::threadArena_ = previous_; }
+  ThreadArena(const ThreadArena&) = delete;
+  ThreadArena& operator=(const ThreadArena&) = delete;
+
+ private:
+  Arena* previous_;
 };
 
 }  // namespace golang::source

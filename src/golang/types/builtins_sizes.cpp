@@ -1,8 +1,5 @@
 // Sizes for the unsafe built-ins and for int, uint and uintptr, taken from
 // the gc layout of the target architecture (sizes.h).
-#include <string>
-#include <unordered_map>
-
 #include "golang/types/expr_internal.h"
 #include "golang/types/program_state.h"
 #include "golang/types/sizes.h"
@@ -20,13 +17,8 @@ Sizes sizesFor(Checker& check) {
 }  // namespace
 
 std::int64_t wordSize(Checker& check) {
-  // Asked for every constant of type int: remember the answer per architecture.
-  static std::unordered_map<std::string, std::int64_t> cache;
-  auto it = cache.find(check.state.goarch);
-  if (it != cache.end()) return it->second;
-  std::int64_t w = sizesFor(check).wordSize();
-  cache.emplace(check.state.goarch, w);
-  return w;
+  // Asked for every constant of type int: the program keeps the answer.
+  return check.state.wordSize;
 }
 
 // The unsafe functions are rare, so each call gets a fresh layout cache.

@@ -11,6 +11,10 @@
 // The methods are grouped by the file that implements them. Expression,
 // statement and inference code is written against this header.
 //
+// Threads: a checker is used by one thread at a time: the one that
+// collects its package, then the one that checks it (parallel_check.cpp);
+// a dependency's checker only ever by the thread that checks the module.
+//
 // Owns: its declaration infos, file scopes and delayed actions (the objects
 // and types it makes go to the program's arena). Calls: every header of
 // golang_types, the syntax tree, Program::State.

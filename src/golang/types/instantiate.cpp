@@ -7,6 +7,7 @@
 #include "golang/types/instantiate_internal.h"
 #include "golang/types/lookup.h"
 #include "golang/types/predicates.h"
+#include "golang/types/shared_types.h"
 #include "golang/types/typeset.h"
 #include "golang/types/universe.h"
 
@@ -96,7 +97,7 @@ bool funcHasPtrRecv(Func* f) {
 // ensureMethods makes sure a declared Named has its methods collected.
 Named* resolvedOrigin(Named* n) {
   Named* o = n->orig;
-  if (o->underlyingType == nullptr) underlying(o);
+  if (settled(o->underlyingType) == nullptr) underlying(o);
   return o;
 }
 
@@ -132,6 +133,7 @@ Func* expandMethod(Named* inst, Func* origm) {
 std::uint64_t hashType(Type* t) { return hashDepth(t, 0); }
 
 Type* Context::lookup(Type* orig, std::span<Type* const> targs) {
+  SharedTypesLock hold;
   auto it = table_.find(instanceKey(orig, targs));
   if (it == table_.end()) return nullptr;
   for (const Entry& e : it->second) {
@@ -141,6 +143,7 @@ Type* Context::lookup(Type* orig, std::span<Type* const> targs) {
 }
 
 Type* Context::record(Type* orig, std::span<Type* const> targs, Type* inst) {
+  SharedTypesLock hold;
   auto& bucket = table_[instanceKey(orig, targs)];
   for (const Entry& e : bucket) {
     if (e.orig == orig && sameArgs(e.targs, targs)) return e.inst;
@@ -191,23 +194,25 @@ Type* instantiate(Context& ctxt, Type* orig, std::span<Type* const> targs) {
 }
 
 Type* expandNamedUnderlying(Named* inst) {
+  if (Type* u = settled(inst->underlyingType)) return u;
+  SharedTypesLock hold;
   if (inst->underlyingType != nullptr) return inst->underlyingType;
   if (inst->resolving || inst->ctxt == nullptr) return invalidType();
   Named* orig = resolvedOrigin(inst);
   std::span<TypeParam*> tparams = typeParamsOf(orig);
   if (tparams.size() != inst->typeArgs.size()) {
-    inst->underlyingType = invalidType();
+    publish(inst->underlyingType, invalidType());
     return inst->underlyingType;
   }
   if (orig->underlyingType == invalidType()) {  // e.g. an invalid recursive generic type
-    inst->underlyingType = invalidType();
+    publish(inst->underlyingType, invalidType());
     return inst->underlyingType;
   }
   Type* rhs = orig->fromRHS != nullptr ? orig->fromRHS : orig->underlyingType;
   if (rhs == nullptr) return invalidType();  // origin still being declared
   // type T[P any] T[*P] expands forever through ever new instances; the
   // checker reports it, and here the nesting is cut off.
-  static int expansionDepth = 0;
+  static thread_local int expansionDepth = 0;
   constexpr int kMaxExpansionDepth = 100;
   if (expansionDepth >= kMaxExpansionDepth) return invalidType();
   struct DepthGuard {
@@ -241,7 +246,7 @@ Type* expandNamedUnderlying(Named* inst) {
   inst->fromRHS = s;
   Type* u = underlying(s);
   inst->resolving = false;
-  if (u != invalidType()) inst->underlyingType = u;
+  if (u != invalidType()) publish(inst->underlyingType, u);
   return u;
 }
 
@@ -259,6 +264,7 @@ Func* method(Named* n, std::size_t i) {
   Named* o = resolvedOrigin(n);
   if (i >= o->methods.size()) return nullptr;
   if (!n->isInstance()) return n->methods[i];
+  SharedTypesLock hold;  // instance methods are made on first request
   if (n->methods.size() < o->methods.size()) n->methods.resize(o->methods.size(), nullptr);
   if (n->methods[i] == nullptr) n->methods[i] = expandMethod(n, o->methods[i]);
   return n->methods[i];

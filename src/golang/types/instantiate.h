@@ -9,6 +9,10 @@
 //
 // One Context per Program: keys are pointers into the Program's arena.
 //
+// Threads: while roots are checked on several threads, lookup and record
+// hold the shared-types lock (shared_types.h), and so does the expansion
+// of an instance's underlying type and methods.
+//
 // Owns: the instance table (its entries live in the arena it was given).
 // Calls: type.h, object.h, predicates.h, universe.h.
 #pragma once

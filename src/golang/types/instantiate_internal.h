@@ -11,7 +11,8 @@ namespace golang::types {
 
 // derivedArena holds data computed on demand where no Program arena is at
 // hand: type sets, implicit constraint interfaces, scratch substitutions.
-// Single-threaded like the rest of the checker.
+// Shared with threads while types are (shared_types.h): a thread with an
+// arena of its own allocates there.
 source::Arena& derivedArena();
 
 // expandNamedUnderlying computes (and memoises) an instance's underlying type.

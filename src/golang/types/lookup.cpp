@@ -10,6 +10,7 @@
 #include "golang/types/instantiate.h"
 #include "golang/types/package.h"
 #include "golang/types/predicates.h"
+#include "golang/types/shared_types.h"
 #include "golang/types/typeset.h"
 #include "golang/types/universe.h"
 
@@ -265,11 +266,16 @@ bool hasAllMethods(Type* V, Interface* T, bool isStatic) {
   }
   if (named != nullptr && (named->isInstance() || !named->typeParams.empty())) named = nullptr;
   const std::uintptr_t key = reinterpret_cast<std::uintptr_t>(T) | (viaPointer ? 1u : 0u);
-  if (named != nullptr && std::find(named->satisfies.begin(), named->satisfies.end(), key) != named->satisfies.end())
-    return true;
+  if (named != nullptr) {
+    SharedTypesLock hold;
+    if (std::find(named->satisfies.begin(), named->satisfies.end(), key) != named->satisfies.end()) return true;
+  }
   if (missingMethod(V, T, isStatic, nullptr) == nullptr) {
     constexpr std::size_t remembered = 32;  // a bound keeps the scan short
-    if (isStatic && named != nullptr && named->satisfies.size() < remembered) named->satisfies.push_back(key);
+    if (isStatic && named != nullptr) {
+      SharedTypesLock hold;
+      if (named->satisfies.size() < remembered) named->satisfies.push_back(key);
+    }
     return true;
   }
   return hasInvalidEmbeddedFields(V);

@@ -14,6 +14,7 @@
 #include "golang/types/instantiate.h"
 #include "golang/types/lazy_files.h"
 #include "golang/types/program_state.h"
+#include "golang/types/sizes.h"
 #include "golang/types/universe.h"
 
 namespace golang::types {
@@ -34,6 +35,9 @@ Program::State::State(Program& p, const load::PackageGraph& g, source::PositionT
     : program(p), graph(g), positions(pos), arena(a), stats(s), universe(types::universe()) {
   instances = std::make_unique<Context>(arena);
   goarch = graph.goarch.empty() ? load::hostPlatform().goarch : graph.goarch;
+  auto sizes = Sizes::forArch(goarch);
+  if (!sizes) sizes = Sizes::forArch("amd64");
+  wordSize = sizes->wordSize();
   Package* unsafe = unsafePackage();
   packages.emplace(unsafe->path, unsafe);
   cycleImports = load::importsClosingCycles(g);
@@ -217,16 +221,14 @@ void parsePackage(Program::State& st, Package* pkg, bool withBodies) {
   }
 }
 
-// loadPackage makes and parses a listed package at once: module packages,
-// and dependencies whose name only their files tell.
+}  // namespace
+
 Package* loadPackage(Program::State& st, const load::ListedPackage& listed, bool withBodies) {
   if (auto it = st.packages.find(listed.importPath); it != st.packages.end()) return it->second;
   Package* pkg = newPackage(st, listed);
   parsePackage(st, pkg, withBodies);
   return pkg;
 }
-
-}  // namespace
 
 Package* Program::importPackage(std::string_view path, const load::ListedPackage* from) {
   Package* pkg = importPackageLazily(path, from);
@@ -333,11 +335,10 @@ void Program::takeParsedAhead(ParseAhead& ahead) {
 
 std::vector<CheckedPackage*> Program::checkAll() {
   preparseRoots(*state_, graph_.roots, parseThreads_);
-  std::vector<CheckedPackage*> result(graph_.roots.size(), nullptr);
   // Roots come imports first, so when a root is reached every root it can
   // reach has been checked or put off already: putting off the roots that
   // reach one put off keeps each root after all it imports.
-  std::vector<std::size_t> putOff;
+  std::vector<std::size_t> first, putOff;
   std::unordered_set<std::string_view> waiting;
   std::unordered_map<std::string_view, bool> reaches;
   for (std::size_t i = 0; i < graph_.roots.size(); ++i) {
@@ -345,16 +346,33 @@ std::vector<CheckedPackage*> Program::checkAll() {
     if (source_ != nullptr && (reachesAny(*root, waiting, reaches) || source_->mustWait(*root))) {
       putOff.push_back(i);
       waiting.insert(root->importPath);
-      continue;
+    } else {
+      first.push_back(i);
     }
-    if (source_ != nullptr) source_->settle(*root);
-    result[i] = checkPackage(*root);
   }
-  for (std::size_t i : putOff) {
-    source_->settle(*graph_.roots[i]);
+  std::vector<CheckedPackage*> result(graph_.roots.size(), nullptr);
+  checkInOrder(first, result);
+  checkInOrder(putOff, result);
+  return result;
+}
+
+void Program::checkInOrder(const std::vector<std::size_t>& roots, std::vector<CheckedPackage*>& result) {
+  std::unordered_set<const load::ListedPackage*> settled;
+  if (parseThreads_ > 1 && roots.size() > 1) {
+    // Those that reach nothing but one another and roots checked already
+    // are checked on several threads first; the loop then finds them checked.
+    std::unordered_set<std::string_view> checked;
+    for (std::size_t i = 0; i < graph_.roots.size(); ++i) {
+      if (result[i] != nullptr) checked.insert(graph_.roots[i]->importPath);
+    }
+    std::vector<const load::ListedPackage*> candidates;
+    for (std::size_t i : roots) candidates.push_back(graph_.roots[i]);
+    settled = checkRootsInParallel(*state_, candidates, checked, source_, parseThreads_);
+  }
+  for (std::size_t i : roots) {
+    if (source_ != nullptr && settled.count(graph_.roots[i]) == 0) source_->settle(*graph_.roots[i]);
     result[i] = checkPackage(*graph_.roots[i]);
   }
-  return result;
 }
 
 bool Program::reachesAny(const load::ListedPackage& package, const std::unordered_set<std::string_view>& waiting,

@@ -10,6 +10,10 @@
 // is asked for; package-level objects are checked only when something asks
 // for them. So a dependency's own imports cost nothing until used.
 //
+// Threads: one thread calls the Program; checkAll may parse and check on
+// helper threads of its own, each with an arena kept by the program, and
+// returns once they are done.
+//
 // Owns: the arena of every type, object, scope and syntax tree it makes, and
 // the packages. Calls: golang_load (graph, file reading), golang_syntax
 // (parser), and the checker.
@@ -85,8 +89,9 @@ class Program {
   // the others; every root is still checked after all it imports. It first
   // reads and parses the roots' files on up to parseThreads() threads; files
   // are added to the position table in listing order, so positions and every
-  // answer are the same whatever the thread count. Returns the roots in
-  // listing order.
+  // answer are the same whatever the thread count. Roots that import only
+  // roots are then checked on as many threads (parallel_check.cpp). Returns
+  // the roots in listing order.
   std::vector<CheckedPackage*> checkAll();
 
   // adoptParsedAhead takes the trees a ParseAhead made while the listing ran
@@ -101,8 +106,8 @@ class Program {
   // would go to the graph's index; the graph's roots and platform still hold.
   void setPackageSource(load::PackageSource* source) { source_ = source; }
 
-  // The threads checkAll parses with: at most two by default (fewer on a
-  // single core); 1 parses on the calling thread.
+  // The threads checkAll parses and checks with: at most two by default
+  // (fewer on a single core); 1 works on the calling thread alone.
   unsigned parseThreads() const { return parseThreads_; }
   void setParseThreads(unsigned threads) { parseThreads_ = threads == 0 ? 1 : threads; }
 
@@ -151,6 +156,9 @@ class Program {
   // reachesAny tells whether package imports, directly or through records
   // the graph knows, a root waiting to be checked; reaches keeps the
   // answers by import path.
+  // checkInOrder checks the roots at the given indices, in that order (each
+  // after all it imports), into result; on several threads where it can.
+  void checkInOrder(const std::vector<std::size_t>& roots, std::vector<CheckedPackage*>& result);
   bool reachesAny(const load::ListedPackage& package, const std::unordered_set<std::string_view>& waiting,
                   std::unordered_map<std::string_view, bool>& reaches) const;
 

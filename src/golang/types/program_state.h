@@ -6,12 +6,14 @@
 // checker.h (only as an incomplete type here).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "golang/load/import_cycles.h"
@@ -69,17 +71,36 @@ struct Program::State {
   // One instance per distinct (generic type, type arguments) for the whole run.
   std::unique_ptr<Context> instances;
 
-  // Unique ids of type parameters (first valid id is 1).
-  std::uint32_t nextTypeParamId = 1;
+  // Unique ids of type parameters (first valid id is 1); packages checked
+  // in parallel draw from it at once.
+  std::atomic<std::uint32_t> nextTypeParamId{1};
 
   // Target architecture for sizes: the one the graph was listed for, else
   // the host's (the toolchain's default).
   std::string goarch;
+  // Its word size, asked for every constant of type int.
+  std::int64_t wordSize = 8;
 };
 
 // takeParsedAhead hands over the tree parsed while the listing ran for the
 // module file path, counting it, or returns false when there is none.
 bool takeParsedAhead(Program::State& st, const std::string& path, ParseAhead::ParsedFile& into);
+
+// loadPackage makes, parses and collects a listed package at once (or
+// returns the one loaded already): module packages, with their bodies, and
+// dependencies whose name only their files tell.
+Package* loadPackage(Program::State& st, const load::ListedPackage& listed, bool withBodies);
+
+// checkRootsInParallel checks roots (in listing order) on up to threads
+// threads, each once every root it imports is checked. Only roots that
+// reach nothing but such roots and roots checked already (by import path)
+// are checked so: no dependency is loaded on demand; checkAll checks the
+// others one by one afterwards. source, when set, settles each root before
+// it is loaded, and keeps the check on one thread while its listing runs;
+// returns the roots it settled (parallel_check.cpp).
+std::unordered_set<const load::ListedPackage*> checkRootsInParallel(
+    Program::State& st, const std::vector<const load::ListedPackage*>& roots,
+    const std::unordered_set<std::string_view>& checked, load::PackageSource* source, unsigned threads);
 
 // preparseRoots reads and parses the files of the roots not loaded yet into
 // State::preparsed, on up to threads threads (preparse.cpp).

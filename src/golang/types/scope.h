@@ -1,6 +1,9 @@
 // Scopes: the universe, package, file, function and block scopes, mapping
 // names to objects.
 //
+// Threads: a scope is written by one thread; a package scope is read by
+// every thread once its package is checked, its name index complete.
+//
 // Owns: nothing; its name table and links live in the arena it is given.
 // Calls: object.h, name_index.h, the arena.
 #pragma once
@@ -76,7 +79,7 @@ struct Scope {
   std::uint32_t size_ = 0;
   std::uint32_t capacity_ = 0;
   // Made once the scope outgrows a linear search (package and universe
-  // scopes); a scope is used by one thread at a time.
+  // scopes); complete before other threads read the scope.
   NameIndex* index_ = nullptr;
 };
 

@@ -8,6 +8,7 @@ list(APPEND TYPES_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/named.cpp
   ${CMAKE_CURRENT_LIST_DIR}/parse_ahead.cpp
   ${CMAKE_CURRENT_LIST_DIR}/package_guess.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/parallel_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/speculative_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/preparse.cpp
   ${CMAKE_CURRENT_LIST_DIR}/program.cpp

@@ -6,6 +6,7 @@ list(APPEND TYPES_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/object.cpp
   ${CMAKE_CURRENT_LIST_DIR}/predicates.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scope.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shared_types.cpp
   ${CMAKE_CURRENT_LIST_DIR}/subst.cpp
   ${CMAKE_CURRENT_LIST_DIR}/type.cpp
   ${CMAKE_CURRENT_LIST_DIR}/typeset.cpp

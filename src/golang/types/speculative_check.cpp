@@ -138,6 +138,11 @@ bool SpeculativeCheck::mustWait(const load::ListedPackage& root) {
   return !hasListing_;
 }
 
+bool SpeculativeCheck::listingRuns() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return !hasListing_;
+}
+
 const load::ListedPackage* SpeculativeCheck::find(std::string_view importPath) {
   seeListing(false);
   if (const load::ListedPackage* known = graph_->find(importPath)) {

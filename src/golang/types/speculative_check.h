@@ -16,7 +16,9 @@
 // started after the listing would have made. Otherwise the caller drops it
 // and checks again: a wrong guess costs time, never an answer.
 //
-// Threads: run and find belong to the parse-ahead worker; deliver to the
+// Threads: run and find belong to the parse-ahead worker (or, while roots
+// are checked on several threads, to whichever collects, one at a time);
+// listingRuns too; deliver to the
 // thread that ran the listing; everything else to that thread after the
 // worker's join. Only the hand-over of the listing is shared (a mutex and a
 // condition variable). The roots the guess is unsure of are checked last
@@ -88,6 +90,8 @@ class SpeculativeCheck final : public load::PackageSource {
   // mustWait tells whether root is one the guess is unsure of while the
   // listing has not come yet. On the worker.
   bool mustWait(const load::ListedPackage& root) override;
+  // listingRuns tells whether the listing has not come yet. On the worker.
+  bool listingRuns() override;
 
  private:
   // confirmed tells whether every guessed record handed out so far, and the

@@ -6,6 +6,7 @@
 #include "golang/types/instantiate_internal.h"
 #include "golang/types/object.h"
 #include "golang/types/package.h"
+#include "golang/types/shared_types.h"
 #include "golang/types/typeset.h"
 #include "golang/types/universe.h"
 
@@ -94,7 +95,7 @@ Type* resolveNamedChain(Named* start) {
   }
   for (Named* t : path) {
     t->resolving = false;
-    if (settled && t->underlyingType == nullptr) t->underlyingType = u;
+    if (settled && t->underlyingType == nullptr) publish(t->underlyingType, u);
   }
   return u;
 }
@@ -148,7 +149,7 @@ Type* resolveAliasChain(Alias* start) {
   }
   for (Alias* a : path) {
     a->resolving = false;
-    if (settled && a->actual == nullptr) a->actual = u;
+    if (settled && a->actual == nullptr) publish(a->actual, u);
   }
   return u;
 }
@@ -158,7 +159,8 @@ Type* resolveAliasChain(Alias* start) {
 Type* unalias(Type* t) {
   auto* a = as<Alias>(t);
   if (a == nullptr) return t;
-  if (a->actual != nullptr) return a->actual;
+  if (Type* actual = settled(a->actual)) return actual;
+  SharedTypesLock hold;
   return resolveAliasChain(a);
 }
 
@@ -171,7 +173,8 @@ Type* underlying(Type* t) {
       return underlying(unalias(t));
     case TypeKind::Named: {
       auto* n = static_cast<Named*>(t);
-      if (n->underlyingType != nullptr) return n->underlyingType;
+      if (Type* u = settled(n->underlyingType)) return u;
+      SharedTypesLock hold;
       if (n->isInstance()) return expandNamedUnderlying(n);
       return resolveNamedChain(n);
     }
@@ -185,7 +188,10 @@ Type* underlying(Type* t) {
 std::span<TypeParam*> typeParamsOf(Type* t) {
   if (auto* n = as<Named>(t)) {
     Named* o = n->orig;
-    if (o->typeParams.empty() && o->fromRHS == nullptr && o->underlyingType == nullptr) askResolverForNamed(o);
+    if (o->typeParams.empty() && o->fromRHS == nullptr && settled(o->underlyingType) == nullptr) {
+      SharedTypesLock hold;
+      askResolverForNamed(o);
+    }
     return o->typeParams;
   }
   if (auto* a = as<Alias>(t)) return a->orig->typeParams;

@@ -7,6 +7,12 @@
 // are computed on first request through the owning package's checker, so a
 // dependency's declaration is checked only when something needs it.
 //
+// Threads: a package's types are written by the thread that checks it, and
+// read by every thread once it is checked; what is computed on first
+// request after that (underlying and actual types, instance methods, the
+// interfaces a Named satisfies) is computed under the shared-types lock and
+// read through settled() (shared_types.h).
+//
 // Owns: nothing (the Arena owns every type). Calls: nothing beyond the types
 // layer; lazy resolution goes through the Resolver hook of the object.
 #pragma once

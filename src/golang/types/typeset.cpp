@@ -9,6 +9,7 @@
 #include "golang/types/instantiate_internal.h"
 #include "golang/types/object.h"
 #include "golang/types/predicates.h"
+#include "golang/types/shared_types.h"
 #include "golang/types/universe.h"
 
 namespace golang::types {
@@ -200,12 +201,20 @@ void MethodsById::add(Func* m) {
 }
 
 TypeSet* typeSet(Interface* iface) {
-  if (iface->tset != nullptr) return iface->tset;
+  if (TypeSet* ts = settled(iface->tset)) return ts;
   if (!iface->complete) return topTypeSet();
+  SharedTypesLock hold;
+  if (iface->tset != nullptr) return iface->tset;  // made while the lock was awaited
+  // An interface embedding itself sees its set as it stands (every type)
+  // for the cycle; other threads see it only once it is complete.
+  static thread_local std::vector<std::pair<Interface*, TypeSet*>> inProgress;
+  for (const auto& [computing, partial] : inProgress) {
+    if (computing == iface) return partial;
+  }
   // type X[T any] interface{ X[*T] } embeds ever new instances, each one
   // level deeper; the checker rejects it, and here the nesting is cut off as
   // if the innermost embedded every type.
-  static int embeddingDepth = 0;
+  static thread_local int embeddingDepth = 0;
   constexpr int kMaxEmbeddingDepth = 100;
   if (embeddingDepth >= kMaxEmbeddingDepth) return topTypeSet();
   struct DepthGuard {
@@ -215,7 +224,10 @@ TypeSet* typeSet(Interface* iface) {
   } guard(embeddingDepth);
   source::Arena& arena = derivedArena();
   auto* ts = arena.make<TypeSet>();
-  iface->tset = ts;  // an interface embedding itself sees this (every type) for the cycle
+  inProgress.emplace_back(iface, ts);
+  struct InProgressGuard {
+    ~InProgressGuard() { inProgress.pop_back(); }
+  } progressGuard;
 
   // Duplicates are the checker's to report; the first of each stays.
   MethodsById methods;
@@ -252,6 +264,12 @@ TypeSet* typeSet(Interface* iface) {
     ts->allTypes = false;
     ts->terms = arena.copy(std::span<const Term>(terms.data(), terms.size()));
   }
+  if (ts->methods.size() > NameIndex::kMinimum) {
+    // Indexed now, complete, so that lookups only ever read it.
+    ts->methodIndex = std::make_unique<NameIndex>();
+    ts->methodIndex->first("", ts->methods.size(), [ts](std::size_t k) { return ts->methods[k]->name; });
+  }
+  publish(iface->tset, ts);
   return ts;
 }
 
@@ -261,7 +279,10 @@ Func* lookupMethod(TypeSet* ts, const Package* pkg, std::string_view name, bool 
   if (name == "_") return nullptr;
   std::size_t start = 0;
   if (!foldCase && ts->methods.size() > NameIndex::kMinimum) {
-    if (ts->methodIndex == nullptr) ts->methodIndex = std::make_unique<NameIndex>();
+    if (ts->methodIndex == nullptr) {
+      SharedTypesLock hold;
+      ts->methodIndex = std::make_unique<NameIndex>();
+    }
     int first = ts->methodIndex->first(name, ts->methods.size(), [ts](std::size_t k) { return ts->methods[k]->name; });
     if (first < 0) return nullptr;
     // The first method of that name; another package's unexported method of

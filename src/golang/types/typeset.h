@@ -2,6 +2,9 @@
 // (exported names first, then by name, then by package path), the term list
 // of unions and ~ terms, and whether the set is restricted to comparable types.
 //
+// Threads: a type set is computed under the shared-types lock and published
+// complete, its method index built (shared_types.h).
+//
 // Owns: the type sets (a process-wide arena for derived data). Calls: type.h,
 // object.h, predicates.h.
 #pragma once

@@ -1,0 +1,271 @@
+// Checking the roots on several threads. The roots are loaded and collected
+// one at a time in listing order, as checkAll would, by whichever thread is
+// free; each is checked on whichever thread is free once every root it
+// imports is checked, those with the longest chain of importers first.
+// While the listing still runs the calling thread works alone: on a machine
+// with few cores another thread would slow the listing down more than it
+// speeds the check up; the helpers join once the listing is over.
+//
+// Only roots that import nothing but roots (checked already, or checked
+// here) are checked this way: a dependency loaded on demand would be parsed
+// and checked by whichever thread asked first. The listing's imports pick
+// the candidates; the imports a root's collection actually resolved decide,
+// and a root that turns out to import anything else is left, with its
+// importers, to checkAll. A checked package's types are read by every
+// thread; what is computed from them on first request is computed under the
+// shared-types lock (shared_types.h). Objects made while the threads run go
+// to an arena per thread, kept with the program's parse arenas.
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <queue>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "golang/load/package_graph.h"
+#include "golang/source/deep_stack.h"
+#include "golang/types/checker.h"
+#include "golang/types/program_state.h"
+#include "golang/types/shared_types.h"
+#include "golang/types/universe.h"
+
+namespace golang::types {
+
+namespace {
+
+// Candidates are the roots that may be checked in parallel, listing order.
+struct Candidates {
+  std::vector<const load::ListedPackage*> roots;
+  std::unordered_map<std::string_view, std::size_t> indexOf;  // by import path
+  std::vector<std::size_t> height;  // files on the longest chain from root i through its importers
+};
+
+// candidatesOf keeps the roots whose every listed import (but unsafe and C)
+// is a root checked already or a root kept before them: imports come first
+// in the listing, so a root importing anything else, or anything that
+// does, is left out.
+Candidates candidatesOf(const Program::State& st, const std::vector<const load::ListedPackage*>& roots,
+                        const std::unordered_set<std::string_view>& checked) {
+  Candidates c;
+  std::vector<std::vector<std::size_t>> importers;
+  for (const load::ListedPackage* root : roots) {
+    if (root->importPath == "unsafe" || c.indexOf.count(root->importPath) != 0) continue;
+    std::vector<std::size_t> imported;
+    bool kept = true;
+    for (const std::string& path : root->imports) {
+      if (path == "unsafe" || path == "C") continue;
+      std::string_view resolved = root->resolveImport(path);
+      if (load::closesCycle(st.cycleImports, root, resolved)) {
+        kept = false;
+      } else if (auto it = c.indexOf.find(resolved); it != c.indexOf.end()) {
+        imported.push_back(it->second);
+      } else if (checked.count(resolved) == 0) {
+        kept = false;
+      }
+      if (!kept) break;
+    }
+    if (!kept) continue;
+    const std::size_t i = c.roots.size();
+    c.indexOf.emplace(root->importPath, i);
+    c.roots.push_back(root);
+    importers.emplace_back();
+    for (std::size_t j : imported) importers[j].push_back(i);
+  }
+  // Importers come later in the listing: heights from the last root back.
+  c.height.assign(c.roots.size(), 0);
+  for (std::size_t i = c.roots.size(); i-- > 0;) {
+    std::size_t tallest = 0;
+    for (std::size_t importer : importers[i]) tallest = std::max(tallest, c.height[importer]);
+    c.height[i] = tallest + 1 + c.roots[i]->compiledGoFiles.size();
+  }
+  return c;
+}
+
+// Scheduler collects the candidates one at a time, in listing order, on
+// whichever thread has nothing to check, and hands out those collected
+// whose imports are all checked, tallest first. At most a window of roots
+// is collected and not checked yet: their declaration infos wait in memory.
+class Scheduler {
+ public:
+  // collect loads and collects candidate i and returns its checker, or null
+  // when it is not a module package checked here.
+  using Collect = std::function<Checker*(std::size_t)>;
+
+  Scheduler(const Candidates& candidates, const std::unordered_set<std::string_view>& checked, Collect collect,
+            SharedTypes& sharing, std::size_t window)
+      : c_(candidates),
+        checked_(checked),
+        collect_(std::move(collect)),
+        sharing_(sharing),
+        window_(window),
+        state_(candidates.roots.size(), Stage::Waiting),
+        checkers_(candidates.roots.size(), nullptr),
+        importers_(candidates.roots.size()),
+        importsLeft_(candidates.roots.size(), 0) {}
+
+  // run collects and checks roots until every one is checked or left out,
+  // or something failed. between, when set, is called before each step,
+  // without the lock.
+  void run(const std::function<void()>& between = {}) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const std::size_t n = c_.roots.size();
+    while (settled_ < n && failure_ == nullptr) {
+      if (between) {
+        lock.unlock();
+        between();
+        lock.lock();
+        if (settled_ == n || failure_ != nullptr) break;
+      }
+      if (!ready_.empty()) {
+        const std::size_t i = ready_.top().second;
+        ready_.pop();
+        lock.unlock();
+        std::exception_ptr failure = attempt([&] {
+          checkers_[i]->checkFiles();
+          sharing_.publish(*checkers_[i]->pkg->scope);  // before any importer reads it
+        });
+        lock.lock();
+        state_[i] = Stage::Checked;
+        ++settled_;
+        for (std::size_t importer : importers_[i]) {
+          if (--importsLeft_[importer] == 0) ready_.push({c_.height[importer], importer});
+        }
+        finish(failure);
+      } else if (next_ < n && !collecting_ && next_ - settled_ < window_) {
+        const std::size_t i = next_++;
+        collecting_ = true;
+        lock.unlock();
+        Checker* check = nullptr;
+        std::exception_ptr failure = attempt([&] { check = collect_(i); });
+        lock.lock();
+        collecting_ = false;
+        if (failure == nullptr) place(i, check);
+        finish(failure);
+      } else {
+        wake_.wait(lock);
+      }
+    }
+  }
+
+  std::exception_ptr failure() const { return failure_; }
+
+ private:
+  enum class Stage : std::uint8_t { Waiting, Collected, Checked, LeftOut };
+
+  template <class Work>
+  static std::exception_ptr attempt(Work work) {
+    try {
+      work();
+    } catch (...) {
+      return std::current_exception();
+    }
+    return nullptr;
+  }
+
+  // place links collected root i to the roots it imports, or leaves it out
+  // when it imports a package neither checked nor to be checked here (or
+  // one left out); with the lock.
+  void place(std::size_t i, Checker* check) {
+    std::vector<std::size_t> waitsFor;
+    bool leftOut = check == nullptr;
+    for (const Package* imported : leftOut ? std::vector<Package*>{} : check->pkg->imports) {
+      if (imported == unsafePackage() || imported->fake) continue;  // nothing to check
+      auto it = c_.indexOf.find(imported->path);
+      if (it == c_.indexOf.end()) {
+        leftOut = checked_.count(imported->path) == 0;
+      } else if (it->second >= i || state_[it->second] == Stage::LeftOut) {
+        leftOut = true;  // loaded out of the listing's order, or left out itself
+      } else if (state_[it->second] == Stage::Collected) {
+        waitsFor.push_back(it->second);
+      }
+      if (leftOut) break;
+    }
+    if (leftOut) {
+      state_[i] = Stage::LeftOut;
+      ++settled_;
+      return;
+    }
+    state_[i] = Stage::Collected;
+    checkers_[i] = check;
+    for (std::size_t j : waitsFor) importers_[j].push_back(i);
+    importsLeft_[i] = waitsFor.size();
+    if (waitsFor.empty()) ready_.push({c_.height[i], i});
+  }
+
+  // finish records a step's failure and wakes the waiting threads; with the lock.
+  void finish(std::exception_ptr failure) {
+    if (failure != nullptr && failure_ == nullptr) failure_ = failure;
+    wake_.notify_all();
+  }
+
+  const Candidates& c_;
+  const std::unordered_set<std::string_view>& checked_;
+  Collect collect_;
+  SharedTypes& sharing_;
+  const std::size_t window_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  // With the lock:
+  std::vector<Stage> state_;
+  std::vector<Checker*> checkers_;
+  std::vector<std::vector<std::size_t>> importers_;  // collected roots waiting for root i
+  std::vector<std::size_t> importsLeft_;             // roots root i waits for
+  std::priority_queue<std::pair<std::size_t, std::size_t>> ready_;
+  std::size_t next_ = 0;  // the next root to collect
+  bool collecting_ = false;
+  std::size_t settled_ = 0;  // checked or left out
+  std::exception_ptr failure_;
+};
+
+}  // namespace
+
+std::unordered_set<const load::ListedPackage*> checkRootsInParallel(
+    Program::State& st, const std::vector<const load::ListedPackage*>& roots,
+    const std::unordered_set<std::string_view>& checked, load::PackageSource* source, unsigned threads) {
+  std::unordered_set<const load::ListedPackage*> settled;
+  if (threads < 2) return settled;
+  Candidates candidates = candidatesOf(st, roots, checked);
+  if (candidates.roots.size() < 2) return settled;
+
+  // One thread collects at a time (the scheduler's turn), so the program's
+  // tables and the package source are never used by two at once.
+  auto collect = [&st, &candidates, &settled, source](std::size_t i) -> Checker* {
+    const load::ListedPackage& root = *candidates.roots[i];
+    if (source != nullptr) source->settle(root);
+    settled.insert(&root);
+    const bool loadedBefore = st.packages.count(root.importPath) != 0;
+    Package* pkg = loadPackage(st, root, true);
+    auto it = st.checkerOf.find(pkg);
+    if (loadedBefore || it == st.checkerOf.end() || !it->second->reportsErrors()) return nullptr;
+    return it->second;
+  };
+  SharedTypes sharing(st.arena);
+  std::vector<std::unique_ptr<source::Arena>> arenas;
+  Scheduler scheduler(candidates, checked, collect, sharing, 16 * static_cast<std::size_t>(threads));
+  std::vector<std::unique_ptr<source::DeepStackThread>> helpers;
+  bool helpersStarted = false;
+  auto startHelpers = [&] {
+    if (helpersStarted || (source != nullptr && source->listingRuns())) return;
+    helpersStarted = true;
+    for (unsigned w = 1; w < threads; ++w) {
+      arenas.push_back(std::make_unique<source::Arena>(1 << 20));
+      source::Arena* own = arenas.back().get();
+      auto helper = std::make_unique<source::DeepStackThread>([&scheduler, own] {
+        source::ThreadArena mine(*own);
+        scheduler.run();
+      });
+      if (!helper->started()) break;  // the threads started take over the work
+      helpers.push_back(std::move(helper));
+    }
+  };
+  scheduler.run(startHelpers);
+  for (auto& helper : helpers) helper->join();
+  for (auto& arena : arenas) st.parseArenas.push_back(std::move(arena));
+  if (scheduler.failure() != nullptr) std::rethrow_exception(scheduler.failure());
+  return settled;
+}
+
+}  // namespace golang::types

@@ -1,0 +1,70 @@
+// Sharing checked types between threads. While roots are checked in
+// parallel (parallel_check.cpp), the types of every package checked so far
+// are read by every thread. Most of what they hold is final once their
+// package is checked; what is computed from them on first request (the
+// underlying type and methods of an instance, a type set, a method index,
+// the interfaces a type was found to satisfy, the instance table) is
+// computed under one lock, taken only on that first request and only while
+// threads share the types. A result so computed is published with a release
+// store and its fast path reads it with an acquire load (settled/publish).
+//
+// Owns: the lock and the flag saying types are shared. Calls: the arena,
+// scope.h, typeset.h, universe.h.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+
+#include "golang/source/arena.h"
+
+namespace golang::types {
+
+struct Scope;
+
+namespace shared_types {
+inline std::atomic<bool> active{false};
+std::recursive_mutex& mutex();
+}  // namespace shared_types
+
+// SharedTypesLock holds the lock while types are shared, else nothing.
+class SharedTypesLock {
+ public:
+  SharedTypesLock() {
+    if (shared_types::active.load(std::memory_order_acquire)) lock_ = std::unique_lock(shared_types::mutex());
+  }
+
+ private:
+  std::unique_lock<std::recursive_mutex> lock_;
+};
+
+// settled reads a lazily computed pointer (null until computed).
+template <class T>
+T* settled(T* const& field) {
+  return std::atomic_ref<T*>(const_cast<T*&>(field)).load(std::memory_order_acquire);
+}
+
+// publish stores a lazily computed pointer for settled readers.
+template <class T, class U>
+void publish(T*& field, U* value) {
+  std::atomic_ref<T*>(field).store(value, std::memory_order_release);
+}
+
+// SharedTypes shares the types for its lifetime: it completes what the
+// universe computes lazily (in the program-independent arenas), marks the
+// program's arena and the derived-types arena shared (ThreadArena), and
+// turns the lock on. publish(scope) completes a scope's name index before
+// other threads read it.
+class SharedTypes {
+ public:
+  explicit SharedTypes(source::Arena& programArena);
+  ~SharedTypes();
+  SharedTypes(const SharedTypes&) = delete;
+  SharedTypes& operator=(const SharedTypes&) = delete;
+
+  void publish(const Scope& scope);
+
+ private:
+  source::Arena& programArena_;
+};
+
+}  // namespace golang::types
