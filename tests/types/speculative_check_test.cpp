@@ -199,12 +199,15 @@ TEST_F(SpeculativeCheckTest, ACgoDependencyIsCheckedFromItsOtherFiles) {
 }
 
 TEST_F(SpeculativeCheckTest, ACgoDependencyParsedAsNeededGetsCgosFilesLast) {
-  // Two files besides the cgo one: the dependency is parsed file by file,
-  // and cgo's files, added once the listing confirms the check, come last.
+  // Files besides the cgo one: the dependency is parsed file by file, and
+  // cgo's files, added once the listing confirms the check, come last. A
+  // file first parsed after that is read again by the name it was listed
+  // under, though the listing's record has replaced the guessed one.
   if (!ParseAheadAvailable()) GTEST_SKIP() << "a single core: nothing is checked while listing";
   if (!cgoEnabled()) GTEST_SKIP() << "cgo is disabled here";
   requireVendoredCdep();
   write("vendor/example.com/cdep/more.go", "package cdep\n\nfunc (T) More() int { return 2 }\n\nvar Unused = 3\n");
+  write("vendor/example.com/cdep/later.go", "package cdep\n\nvar Later = 4\n");
   write("vendor/example.com/cdep/pure.go", "package cdep\n\ntype T struct{ X int }\n\nfunc Make() T { return T{} }\n");
   write("vendor/example.com/cdep/native.go",
         "package cdep\n\n// int twice(int x) { return 2 * x; }\nimport \"C\"\n\n"
@@ -221,6 +224,7 @@ TEST_F(SpeculativeCheckTest, ACgoDependencyParsedAsNeededGetsCgosFilesLast) {
   for (Func* m : t->methods) methods.emplace_back(m->name);
   EXPECT_EQ(methods, (std::vector<std::string>{"More", "Native"}));
   EXPECT_NE(cdep->scope->lookup("Unused"), nullptr);
+  EXPECT_NE(cdep->scope->lookup("Later"), nullptr);
 }
 
 // A root with cgo files waits for the listing, which names cgo's output; its

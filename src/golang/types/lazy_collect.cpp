@@ -70,7 +70,7 @@ void Checker::appendLazyFiles(const std::vector<const std::string*>& paths) {
   for (const std::string* path : paths) {
     load::FileContent content = load::readFile(*path);
     if (!content.ok()) continue;  // unreadable files are left out, as when loading
-    lazy_->add(path, state.positions.addFile(*path, std::move(content.content)), syntax::DeclIndex{});
+    lazy_->add(state.positions.addFile(*path, std::move(content.content)), syntax::DeclIndex{});
   }
   for (std::size_t i = first; i < lazy_->size(); ++i) loadLazyFile(i);
   std::vector<std::string_view> receivers;

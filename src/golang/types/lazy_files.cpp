@@ -5,9 +5,8 @@
 
 namespace golang::types {
 
-void LazyFiles::add(const std::string* path, source::FileBuffer* buffer, syntax::DeclIndex index) {
+void LazyFiles::add(source::FileBuffer* buffer, syntax::DeclIndex index) {
   File file;
-  file.path = path;
   file.buffer = buffer;
   file.index = std::move(index);
   if (!files_.empty()) {
@@ -45,7 +44,9 @@ syntax::File* parseLazyFile(LazyFiles::File& file, source::Arena& arena) {
   if (buffer.content().empty() && buffer.size() != 0) {
     // The files of the module cache and GOROOT never change; a file that
     // did (a vendored one edited meanwhile) is left out like an unreadable one.
-    load::FileContent content = load::readFile(*file.path);
+    // Read by the buffer's own name: the record that listed the file may
+    // have been completed from the listing since, its names replaced.
+    load::FileContent content = load::readFile(buffer.name());
     if (!content.ok() || !buffer.restoreContent(std::move(content.content))) return nullptr;
   }
   syntax::File* tree = syntax::parseFile(arena, buffer, syntax::ParseMode::SkipBodies, nullptr);

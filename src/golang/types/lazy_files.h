@@ -30,15 +30,14 @@ namespace golang::types {
 class LazyFiles {
  public:
   struct File {
-    const std::string* path = nullptr;  // as listed
-    source::FileBuffer* buffer = nullptr;
+    source::FileBuffer* buffer = nullptr;  // named as listed
     syntax::DeclIndex index;
     std::uint32_t orderBase = 0;  // declarations in the files before this one
     bool loaded = false;
   };
 
   // add appends a file, in listing order (before seal).
-  void add(const std::string* path, source::FileBuffer* buffer, syntax::DeclIndex index);
+  void add(source::FileBuffer* buffer, syntax::DeclIndex index);
 
   // seal maps names to files. False when the package is better loaded
   // whole: a name declared in two files (the first must win, as it does in

@@ -178,7 +178,7 @@ void parseDependency(Program::State& st, Package* pkg) {
   std::string reused, error;  // one buffer reads every file indexed
   for (const std::string& path : listed.compiledGoFiles) {
     if (auto ahead = st.dependenciesAhead.find(path); ahead != st.dependenciesAhead.end()) {
-      lazy->add(&path, ahead->second.buffer, std::move(ahead->second.index));
+      lazy->add(ahead->second.buffer, std::move(ahead->second.index));
       st.dependenciesAhead.erase(ahead);
       ++st.stats.dependencyFilesReadAhead;
       continue;
@@ -190,7 +190,7 @@ void parseDependency(Program::State& st, Package* pkg) {
       index = syntax::indexDeclarations(*buffer, st.arena);
       reused = buffer->takeContent();  // read again for the few files parsed
     }
-    lazy->add(&path, buffer, std::move(index));
+    lazy->add(buffer, std::move(index));
   }
   if (!whole) st.stats.dependencyFilesIndexed += lazy->size();
   if (whole || !lazy->seal()) {
