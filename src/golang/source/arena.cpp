@@ -10,7 +10,22 @@ Arena::~Arena() {
   for (const Chunk& c : chunks_) std::free(c.data);
 }
 
+void Arena::shareWithThreads(bool shared) {
+  if (shared == shared_) return;
+  shared_ = shared;
+  if (shared) {
+    sharedLimit_ = limit_;
+    limit_ = cursor_;  // every request takes the slow path
+  } else {
+    limit_ = sharedLimit_;
+  }
+}
+
 void* Arena::allocateSlow(std::size_t size, std::size_t align) {
+  if (shared_) {
+    if (threadArena_ == nullptr) std::abort();  // a thread without an arena of its own
+    return threadArena_->allocate(size, align);
+  }
   std::size_t want = std::max(chunkSize_, size + align);
   char* data = static_cast<char*>(std::malloc(want));
   if (data == nullptr) throw std::bad_alloc();

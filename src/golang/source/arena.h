@@ -7,9 +7,12 @@
 //
 // An arena is not thread-safe; give each thread its own. An arena marked
 // shared (shareWithThreads) may still be handed to code running on several
-// threads: the requests of a thread that named an arena of its own
-// (ThreadArena) go to that arena, and those of every other thread to the
-// shared one, so only one thread ever bumps each arena.
+// threads, each of which names an arena of its own (ThreadArena) first:
+// while shared, the arena takes no request itself and hands each to the
+// calling thread's arena, so only one thread ever bumps each arena. The
+// bump window of a shared arena is closed, so that the fast path of
+// allocate stays one comparison: only the slow path looks for the thread's
+// arena.
 #pragma once
 
 #include <cstddef>
@@ -31,13 +34,13 @@ class Arena {
   Arena& operator=(const Arena&) = delete;
   ~Arena();
 
-  // shareWithThreads marks the arena shared (see above), or not.
-  void shareWithThreads(bool shared) { shared_ = shared; }
+  // shareWithThreads marks the arena shared (see above), or not; by the
+  // one thread using it, before others do and after they are done.
+  void shareWithThreads(bool shared);
 
   // allocate returns uninitialised memory that stays valid until the arena
   // that gave it dies (this one, or the thread's own when this one is shared).
   void* allocate(std::size_t size, std::size_t align) {
-    if (shared_ && threadArena_ != nullptr) return threadArena_->allocate(size, align);
     std::uintptr_t p = (cursor_ + (align - 1)) & ~(std::uintptr_t)(align - 1);
     if (p + size > limit_) return allocateSlow(size, align);
     cursor_ = p + size;
@@ -48,13 +51,15 @@ class Arena {
   // when the arena is destroyed, so records may hold std::vector and the like.
   template <class T, class... Args>
   T* make(Args&&... args) {
-    Arena& owner = shared_ && threadArena_ != nullptr ? *threadArena_ : *this;
-    void* mem = owner.allocate(sizeof(T), alignof(T));
-    T* obj = new (mem) T(std::forward<Args>(args)...);
-    if constexpr (!std::is_trivially_destructible_v<T>) {
+    if constexpr (std::is_trivially_destructible_v<T>) {
+      return new (allocate(sizeof(T), alignof(T))) T(std::forward<Args>(args)...);
+    } else {
+      // The destructor goes with the arena the memory came from.
+      Arena& owner = shared_ ? *threadArena_ : *this;
+      T* obj = new (owner.allocate(sizeof(T), alignof(T))) T(std::forward<Args>(args)...);
       owner.finalizers_.push_back({obj, [](void* p) { static_cast<T*>(p)->~T(); }});
+      return obj;
     }
-    return obj;
   }
 
   // array returns n value-initialised Ts; T must be trivially destructible.
@@ -112,6 +117,7 @@ class Arena {
   std::vector<Chunk> chunks_;
   std::vector<Finalizer> finalizers_;
   bool shared_ = false;
+  std::uintptr_t sharedLimit_ = 0;  // limit_ while the window is closed
 };
 
 // ThreadArena names, for its lifetime, the arena that takes the calling

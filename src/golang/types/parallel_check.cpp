@@ -14,7 +14,8 @@
 // importers, to checkAll. A checked package's types are read by every
 // thread; what is computed from them on first request is computed under the
 // shared-types lock (shared_types.h). Objects made while the threads run go
-// to an arena per thread, kept with the program's parse arenas.
+// to an arena per thread (the calling thread's too), kept with the
+// program's parse arenas.
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
@@ -243,7 +244,10 @@ std::unordered_set<const load::ListedPackage*> checkRootsInParallel(
     return it->second;
   };
   SharedTypes sharing(st.arena);
+  // Every thread, this one too, makes its objects in an arena of its own.
   std::vector<std::unique_ptr<source::Arena>> arenas;
+  arenas.push_back(std::make_unique<source::Arena>(1 << 20));
+  source::ThreadArena mine(*arenas.back());
   Scheduler scheduler(candidates, checked, collect, sharing, 16 * static_cast<std::size_t>(threads));
   std::vector<std::unique_ptr<source::DeepStackThread>> helpers;
   bool helpersStarted = false;
@@ -254,7 +258,7 @@ std::unordered_set<const load::ListedPackage*> checkRootsInParallel(
       arenas.push_back(std::make_unique<source::Arena>(1 << 20));
       source::Arena* own = arenas.back().get();
       auto helper = std::make_unique<source::DeepStackThread>([&scheduler, own] {
-        source::ThreadArena mine(*own);
+        source::ThreadArena helperArena(*own);
         scheduler.run();
       });
       if (!helper->started()) break;  // the threads started take over the work

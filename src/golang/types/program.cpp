@@ -3,6 +3,7 @@
 // per package, and the entry points checkPackage and importPackage.
 #include "golang/types/program.h"
 
+#include <algorithm>
 #include <iterator>
 #include <thread>
 #include <unordered_set>
@@ -49,7 +50,7 @@ Program::Program(const load::PackageGraph& graph, source::PositionTable& positio
     : graph_(graph),
       positions_(positions),
       arena_(std::make_unique<source::Arena>(1 << 20)),
-      parseThreads_(std::thread::hardware_concurrency() > 1 ? 2 : 1) {
+      parseThreads_(std::max(1u, std::thread::hardware_concurrency())) {
   state_ = std::make_unique<State>(*this, graph, positions, *arena_, stats_);
 }
 

@@ -106,8 +106,8 @@ class Program {
   // would go to the graph's index; the graph's roots and platform still hold.
   void setPackageSource(load::PackageSource* source) { source_ = source; }
 
-  // The threads checkAll parses and checks with: at most two by default
-  // (fewer on a single core); 1 works on the calling thread alone.
+  // The threads checkAll parses and checks with: by default as many as the
+  // machine has cores; 1 works on the calling thread alone.
   unsigned parseThreads() const { return parseThreads_; }
   void setParseThreads(unsigned threads) { parseThreads_ = threads == 0 ? 1 : threads; }
 

@@ -22,13 +22,13 @@ SharedTypes::SharedTypes(source::Arena& programArena) : programArena_(programAre
   if (auto* error = as<Interface>(underlying(universeError()))) typeSet(error);
   if (auto* comparable = as<Interface>(underlying(universeComparable()))) typeSet(comparable);
   programArena_.shareWithThreads(true);
-  derivedArena().shareWithThreads(true);
-  shared_types::active.store(true, std::memory_order_release);
+  std::lock_guard<std::recursive_mutex> hold(shared_types::mutex());
+  if (shared_types::active.fetch_add(1, std::memory_order_acq_rel) == 0) derivedArena().shareWithThreads(true);
 }
 
 SharedTypes::~SharedTypes() {
-  shared_types::active.store(false, std::memory_order_release);
-  derivedArena().shareWithThreads(false);
+  std::lock_guard<std::recursive_mutex> hold(shared_types::mutex());
+  if (shared_types::active.fetch_sub(1, std::memory_order_acq_rel) == 1) derivedArena().shareWithThreads(false);
   programArena_.shareWithThreads(false);
 }
 

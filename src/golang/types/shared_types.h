@@ -22,7 +22,8 @@ namespace golang::types {
 struct Scope;
 
 namespace shared_types {
-inline std::atomic<bool> active{false};
+// The SharedTypes alive: programs checked on several threads at once.
+inline std::atomic<int> active{0};
 std::recursive_mutex& mutex();
 }  // namespace shared_types
 
@@ -30,7 +31,7 @@ std::recursive_mutex& mutex();
 class SharedTypesLock {
  public:
   SharedTypesLock() {
-    if (shared_types::active.load(std::memory_order_acquire)) lock_ = std::unique_lock(shared_types::mutex());
+    if (shared_types::active.load(std::memory_order_acquire) > 0) lock_ = std::unique_lock(shared_types::mutex());
   }
 
  private:
@@ -51,8 +52,8 @@ void publish(T*& field, U* value) {
 
 // SharedTypes shares the types for its lifetime: it completes what the
 // universe computes lazily (in the program-independent arenas), marks the
-// program's arena and the derived-types arena shared (ThreadArena), and
-// turns the lock on. publish(scope) completes a scope's name index before
+// program's arena and the derived-types arena shared (every thread then
+// needs a ThreadArena), and turns the lock on. publish(scope) completes a scope's name index before
 // other threads read it.
 class SharedTypes {
  public:

@@ -154,14 +154,26 @@ Type* resolveAliasChain(Alias* start) {
   return u;
 }
 
+// The slow paths of unalias and underlying, out of line so that their
+// fast paths stay small.
+[[gnu::noinline]] Type* resolveAliasLocked(Alias* a) {
+  SharedTypesLock hold;
+  return resolveAliasChain(a);
+}
+
+[[gnu::noinline]] Type* resolveNamedLocked(Named* n) {
+  SharedTypesLock hold;
+  if (n->isInstance()) return expandNamedUnderlying(n);
+  return resolveNamedChain(n);
+}
+
 }  // namespace
 
 Type* unalias(Type* t) {
   auto* a = as<Alias>(t);
   if (a == nullptr) return t;
   if (Type* actual = settled(a->actual)) return actual;
-  SharedTypesLock hold;
-  return resolveAliasChain(a);
+  return resolveAliasLocked(a);
 }
 
 Named* asNamed(Type* t) { return as<Named>(unalias(t)); }
@@ -174,9 +186,7 @@ Type* underlying(Type* t) {
     case TypeKind::Named: {
       auto* n = static_cast<Named*>(t);
       if (Type* u = settled(n->underlyingType)) return u;
-      SharedTypesLock hold;
-      if (n->isInstance()) return expandNamedUnderlying(n);
-      return resolveNamedChain(n);
+      return resolveNamedLocked(n);
     }
     case TypeKind::TypeParam:
       return constraintInterface(static_cast<TypeParam*>(t));
