@@ -254,7 +254,9 @@ std::unordered_set<const load::ListedPackage*> checkRootsInParallel(
   auto startHelpers = [&] {
     if (helpersStarted || (source != nullptr && source->listingRuns())) return;
     helpersStarted = true;
-    for (unsigned w = 1; w < threads; ++w) {
+    // No more helpers than roots to share the work with.
+    const std::size_t helperCount = std::min<std::size_t>(threads, candidates.roots.size()) - 1;
+    for (std::size_t w = 0; w < helperCount; ++w) {
       arenas.push_back(std::make_unique<source::Arena>(1 << 20));
       source::Arena* own = arenas.back().get();
       auto helper = std::make_unique<source::DeepStackThread>([&scheduler, own] {
