@@ -8,21 +8,25 @@
 using golang::source::Arena;
 
 TEST(Arena, AlignsAndKeepsObjectsAcrossChunks) {
-  Arena arena(128);
-  std::vector<double*> made;
-  for (int i = 0; i < 1000; ++i) {
-    arena.allocate(1, 1);  // misalign the cursor on purpose
-    made.push_back(arena.make<double>(i));
+  for (bool prefault : {false, true}) {
+    SCOPED_TRACE(prefault ? "prefaulted" : "faulted as written");
+    Arena arena(128);
+    if (prefault) arena.prefault();
+    std::vector<double*> made;
+    for (int i = 0; i < 1000; ++i) {
+      arena.allocate(1, 1);  // misalign the cursor on purpose
+      made.push_back(arena.make<double>(i));
+    }
+    for (int i = 0; i < 1000; ++i) {
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(made[i]) % alignof(double), 0u);
+      EXPECT_EQ(*made[i], i);
+    }
+    // An allocation larger than a chunk gets a chunk of its own.
+    auto big = arena.array<int>(10000);
+    big[9999] = 7;
+    EXPECT_EQ(big[0], 0);
+    EXPECT_GE(arena.bytesAllocated(), 40000u);
   }
-  for (int i = 0; i < 1000; ++i) {
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(made[i]) % alignof(double), 0u);
-    EXPECT_EQ(*made[i], i);
-  }
-  // An allocation larger than a chunk gets a chunk of its own.
-  auto big = arena.array<int>(10000);
-  big[9999] = 7;
-  EXPECT_EQ(big[0], 0);
-  EXPECT_GE(arena.bytesAllocated(), 40000u);
 }
 
 TEST(Arena, RunsDestructorsOfNonTrivialObjects) {

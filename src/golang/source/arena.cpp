@@ -1,13 +1,37 @@
 #include "golang/source/arena.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdlib>
 
 namespace golang::source {
 
+namespace {
+
+// mapPrefaulted maps size bytes with every page already in place, or
+// returns null where that is not to be had.
+char* mapPrefaulted(std::size_t size) {
+#ifdef MAP_POPULATE
+  void* data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  return data == MAP_FAILED ? nullptr : static_cast<char*>(data);
+#else
+  (void)size;
+  return nullptr;
+#endif
+}
+
+}  // namespace
+
 Arena::~Arena() {
   for (auto it = finalizers_.rbegin(); it != finalizers_.rend(); ++it) it->destroy(it->object);
-  for (const Chunk& c : chunks_) std::free(c.data);
+  for (const Chunk& c : chunks_) {
+    if (c.mapped) {
+      munmap(c.data, c.size);
+    } else {
+      std::free(c.data);
+    }
+  }
 }
 
 void Arena::shareWithThreads(bool shared) {
@@ -27,9 +51,11 @@ void* Arena::allocateSlow(std::size_t size, std::size_t align) {
     return threadArena_->allocate(size, align);
   }
   std::size_t want = std::max(chunkSize_, size + align);
-  char* data = static_cast<char*>(std::malloc(want));
+  char* data = prefault_ ? mapPrefaulted(want) : nullptr;
+  const bool mapped = data != nullptr;
+  if (data == nullptr) data = static_cast<char*>(std::malloc(want));
   if (data == nullptr) throw std::bad_alloc();
-  chunks_.push_back({data, want});
+  chunks_.push_back({data, want, mapped});
   bytesAllocated_ += want;
   cursor_ = reinterpret_cast<std::uintptr_t>(data);
   limit_ = cursor_ + want;

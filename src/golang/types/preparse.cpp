@@ -91,7 +91,11 @@ void preparseRoots(Program::State& st, const std::vector<load::ListedPackage*>& 
     job.buffer = st.positions.addFile(*job.path, std::move(job.content.content));
   }
   std::size_t firstArena = st.parseArenas.size();
-  for (unsigned w = 0; w < threads; ++w) st.parseArenas.push_back(std::make_unique<source::Arena>(1 << 20));
+  for (unsigned w = 0; w < threads; ++w) {
+    st.parseArenas.push_back(std::make_unique<source::Arena>(1 << 20));
+    // Worth it only when the workers fault pages in at once.
+    if (threads > 1) st.parseArenas.back()->prefault();
+  }
   forEachJob(toRead.size(), threads, [&](std::size_t i, unsigned worker) {
     FileJob& job = jobs[toRead[i]];
     if (job.buffer == nullptr) return;
