@@ -8,11 +8,7 @@ namespace golang::types {
 
 namespace {
 
-Sizes sizesFor(Checker& check) {
-  std::string_view arch = check.state.goarch.empty() ? Sizes::hostArch() : std::string_view(check.state.goarch);
-  if (auto s = Sizes::forArch(arch)) return *s;
-  return *Sizes::forArch("amd64");
-}
+Sizes sizesFor(Checker& check) { return Sizes::forTarget(check.state.goarch); }
 
 }  // namespace
 

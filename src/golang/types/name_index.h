@@ -30,6 +30,13 @@ class NameIndex {
     return h | 1;
   }
 
+  // complete indexes the first count entries now, so that later lookups of
+  // that many entries only read the index (as other threads may).
+  template <class NameOf>
+  void complete(std::size_t count, NameOf nameOf) {
+    if (count != indexed_) catchUp(count, nameOf, [&nameOf](std::size_t i) { return hashOf(nameOf(i)); });
+  }
+
   // first returns the position of the first of the count entries whose
   // name (nameOf(i)) is name, or -1.
   template <class NameOf>

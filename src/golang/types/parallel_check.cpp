@@ -126,7 +126,7 @@ class Scheduler {
         lock.unlock();
         std::exception_ptr failure = attempt([&] {
           checkers_[i]->checkFiles();
-          sharing_.publish(*checkers_[i]->pkg->scope);  // before any importer reads it
+          sharing_.completeIndexes(*checkers_[i]->pkg->scope);  // before any importer reads it
         });
         lock.lock();
         state_[i] = Stage::Checked;
@@ -171,20 +171,7 @@ class Scheduler {
   // one left out); with the lock.
   void place(std::size_t i, Checker* check) {
     std::vector<std::size_t> waitsFor;
-    bool leftOut = check == nullptr;
-    for (const Package* imported : leftOut ? std::vector<Package*>{} : check->pkg->imports) {
-      if (imported == unsafePackage() || imported->fake) continue;  // nothing to check
-      auto it = c_.indexOf.find(imported->path);
-      if (it == c_.indexOf.end()) {
-        leftOut = checked_.count(imported->path) == 0;
-      } else if (it->second >= i || state_[it->second] == Stage::LeftOut) {
-        leftOut = true;  // loaded out of the listing's order, or left out itself
-      } else if (state_[it->second] == Stage::Collected) {
-        waitsFor.push_back(it->second);
-      }
-      if (leftOut) break;
-    }
-    if (leftOut) {
+    if (check == nullptr || !importsAllowed(i, *check->pkg, waitsFor)) {
       state_[i] = Stage::LeftOut;
       ++settled_;
       return;
@@ -194,6 +181,24 @@ class Scheduler {
     for (std::size_t j : waitsFor) importers_[j].push_back(i);
     importsLeft_[i] = waitsFor.size();
     if (waitsFor.empty()) ready_.push({c_.height[i], i});
+  }
+
+  // importsAllowed tells whether every package pkg (root i) imported is
+  // checked already or collected here before it, and lists in waitsFor
+  // those not checked yet; with the lock.
+  bool importsAllowed(std::size_t i, const Package& pkg, std::vector<std::size_t>& waitsFor) const {
+    for (const Package* imported : pkg.imports) {
+      if (imported == unsafePackage() || imported->fake) continue;  // nothing to check
+      auto it = c_.indexOf.find(imported->path);
+      if (it == c_.indexOf.end()) {
+        if (checked_.count(imported->path) == 0) return false;
+      } else if (it->second >= i || state_[it->second] == Stage::LeftOut) {
+        return false;  // loaded out of the listing's order, or left out itself
+      } else if (state_[it->second] == Stage::Collected) {
+        waitsFor.push_back(it->second);
+      }
+    }
+    return true;
   }
 
   // finish records a step's failure and wakes the waiting threads; with the lock.

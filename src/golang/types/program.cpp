@@ -36,9 +36,7 @@ Program::State::State(Program& p, const load::PackageGraph& g, source::PositionT
     : program(p), graph(g), positions(pos), arena(a), stats(s), universe(types::universe()) {
   instances = std::make_unique<Context>(arena);
   goarch = graph.goarch.empty() ? load::hostPlatform().goarch : graph.goarch;
-  auto sizes = Sizes::forArch(goarch);
-  if (!sizes) sizes = Sizes::forArch("amd64");
-  wordSize = sizes->wordSize();
+  wordSize = Sizes::forTarget(goarch).wordSize();
   Package* unsafe = unsafePackage();
   packages.emplace(unsafe->path, unsafe);
   cycleImports = load::importsClosingCycles(g);

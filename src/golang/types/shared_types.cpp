@@ -17,7 +17,7 @@ std::recursive_mutex& shared_types::mutex() {
 SharedTypes::SharedTypes(source::Arena& programArena) : programArena_(programArena) {
   // The universe's lazy parts live as long as the process: compute them now,
   // in the static arenas, rather than in a thread's arena of this program.
-  publish(*universe());
+  completeIndexes(*universe());
   typeSet(universeAnyInterface());
   if (auto* error = as<Interface>(underlying(universeError()))) typeSet(error);
   if (auto* comparable = as<Interface>(underlying(universeComparable()))) typeSet(comparable);
@@ -32,7 +32,7 @@ SharedTypes::~SharedTypes() {
   programArena_.shareWithThreads(false);
 }
 
-void SharedTypes::publish(const Scope& scope) {
+void SharedTypes::completeIndexes(const Scope& scope) {
   scope.lookup("");  // brings the name index up to date
   // Method indexes of the scope's types, complete: lookups only read them.
   for (Object* obj : scope.objects()) {
@@ -40,7 +40,7 @@ void SharedTypes::publish(const Scope& scope) {
     Named* named = tname != nullptr ? as<Named>(tname->typ) : nullptr;
     if (named == nullptr || named->isInstance() || named->methods.size() <= NameIndex::kMinimum) continue;
     if (named->methodIndex == nullptr) named->methodIndex = std::make_unique<NameIndex>();
-    named->methodIndex->first("", named->methods.size(), [named](std::size_t k) { return named->methods[k]->name; });
+    named->methodIndex->complete(named->methods.size(), [named](std::size_t k) { return named->methods[k]->name; });
   }
 }
 

@@ -53,8 +53,9 @@ void publish(T*& field, U* value) {
 // SharedTypes shares the types for its lifetime: it completes what the
 // universe computes lazily (in the program-independent arenas), marks the
 // program's arena and the derived-types arena shared (every thread then
-// needs a ThreadArena), and turns the lock on. publish(scope) completes a scope's name index before
-// other threads read it.
+// needs a ThreadArena), and turns the lock on. completeIndexes(scope)
+// completes a scope's name index, and the method indexes of its types,
+// before other threads read them.
 class SharedTypes {
  public:
   explicit SharedTypes(source::Arena& programArena);
@@ -62,7 +63,7 @@ class SharedTypes {
   SharedTypes(const SharedTypes&) = delete;
   SharedTypes& operator=(const SharedTypes&) = delete;
 
-  void publish(const Scope& scope);
+  void completeIndexes(const Scope& scope);
 
  private:
   source::Arena& programArena_;

@@ -100,6 +100,11 @@ std::optional<Sizes> Sizes::forArch(std::string_view goarch) {
   return std::nullopt;
 }
 
+Sizes Sizes::forTarget(std::string_view goarch) {
+  if (auto s = forArch(goarch.empty() ? hostArch() : goarch)) return *s;
+  return *forArch("amd64");
+}
+
 std::string_view Sizes::hostArch() {
 #if defined(__x86_64__)
   return "amd64";

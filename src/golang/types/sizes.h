@@ -25,6 +25,9 @@ class Sizes {
   // forArch gives the gc sizes of a GOARCH ("amd64", "386", ...), or nullopt
   // for an architecture gc does not know.
   static std::optional<Sizes> forArch(std::string_view goarch);
+  // forTarget gives the sizes a program checks with: goarch's (the host's
+  // when empty), or amd64's for an architecture gc does not know.
+  static Sizes forTarget(std::string_view goarch);
   // hostArch is the GOARCH of the machine this program was built for
   // ("amd64" when it cannot tell).
   static std::string_view hostArch();

@@ -162,8 +162,8 @@ Type* resolveAliasChain(Alias* start) {
 }
 
 [[gnu::noinline]] Type* resolveNamedLocked(Named* n) {
+  if (n->isInstance()) return expandNamedUnderlying(n);  // which locks itself
   SharedTypesLock hold;
-  if (n->isInstance()) return expandNamedUnderlying(n);
   return resolveNamedChain(n);
 }
 

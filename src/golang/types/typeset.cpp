@@ -267,7 +267,7 @@ TypeSet* typeSet(Interface* iface) {
   if (ts->methods.size() > NameIndex::kMinimum) {
     // Indexed now, complete, so that lookups only ever read it.
     ts->methodIndex = std::make_unique<NameIndex>();
-    ts->methodIndex->first("", ts->methods.size(), [ts](std::size_t k) { return ts->methods[k]->name; });
+    ts->methodIndex->complete(ts->methods.size(), [ts](std::size_t k) { return ts->methods[k]->name; });
   }
   publish(iface->tset, ts);
   return ts;
@@ -278,11 +278,7 @@ std::span<Func*> allMethods(Interface* iface) { return typeSet(iface)->methods; 
 Func* lookupMethod(TypeSet* ts, const Package* pkg, std::string_view name, bool foldCase, int* index) {
   if (name == "_") return nullptr;
   std::size_t start = 0;
-  if (!foldCase && ts->methods.size() > NameIndex::kMinimum) {
-    if (ts->methodIndex == nullptr) {
-      SharedTypesLock hold;
-      ts->methodIndex = std::make_unique<NameIndex>();
-    }
+  if (!foldCase && ts->methodIndex != nullptr) {  // made with every large set
     int first = ts->methodIndex->first(name, ts->methods.size(), [ts](std::size_t k) { return ts->methods[k]->name; });
     if (first < 0) return nullptr;
     // The first method of that name; another package's unexported method of

@@ -25,7 +25,7 @@ struct TypeSet {
   std::span<Term> terms;     // empty span with allTypes: every type
   bool allTypes = true;      // no term restriction
   bool comparable = false;   // restricted to comparable types
-  std::unique_ptr<NameIndex> methodIndex;  // methods by name, once there are many (lookupMethod)
+  std::unique_ptr<NameIndex> methodIndex;  // methods by name, made complete with a set of many (lookupMethod)
   bool empty() const { return !allTypes && terms.empty(); }
   // isAll: no methods and no restriction (interface{}, any).
   bool isAll() const { return allTypes && !comparable && methods.empty(); }
