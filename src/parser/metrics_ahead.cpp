@@ -1,6 +1,6 @@
 #include "parser/metrics_ahead.h"
 
-#include <thread>
+#include "golang/source/job_threads.h"
 
 #include "parser/metrics.h"
 
@@ -11,7 +11,7 @@ BodiesMeasuredAhead::BodiesMeasuredAhead(const std::vector<Function*>& functions
       functions_(functions.begin() + static_cast<std::ptrdiff_t>(from_), functions.end()),
       measures_(functions_.size()) {
   if (functions_.empty()) return;
-  if (std::thread::hardware_concurrency() > 1) {
+  if (golang::source::availableCores() > 1) {
     helper_ = std::make_unique<golang::source::DeepStackThread>([this] { measureAll(); });
     if (helper_->started()) return;
     helper_.reset();

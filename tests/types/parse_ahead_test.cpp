@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace golang::types {
 namespace {
@@ -80,6 +82,62 @@ TEST_F(ParseAheadTest, ParsesTheModuleAndWhatItImports) {
   ASSERT_EQ(fmtIndexed.index.names.size(), 1u);
   EXPECT_EQ(fmtIndexed.index.names[0], "Println");
   EXPECT_NE(syntax::cast<syntax::FuncDecl>(ahead.files()[main].file->Decls.back())->Body, nullptr);
+}
+
+// parseSummary parses the module under dir ahead on threads threads and
+// lists, file by file in the guess's order, where each starts in the
+// position table, its declarations with their lines, and its syntax
+// errors: the same only if every file was read in the same order and
+// parsed whole.
+std::vector<std::string> parseSummary(const ParseAhead::Guide& guide, unsigned threads, std::size_t* arenas) {
+  source::PositionTable positions;
+  ParseAhead ahead;
+  ahead.setParseThreads(threads);
+  ahead.start(guide, positions);
+  ahead.join();
+  std::vector<std::string> lines;
+  for (const std::string& name : ahead.moduleFiles()) {
+    auto it = ahead.files().find(name);
+    if (it == ahead.files().end()) {
+      lines.push_back(name + " left out");
+      continue;
+    }
+    const syntax::File* file = it->second.file;
+    lines.push_back(name + " starts at " + std::to_string(file->FileStart));
+    for (const syntax::Decl* decl : file->Decls)
+      lines.push_back("  decl at line " + std::to_string(positions.position(syntax::nodePos(decl)).line));
+    for (const syntax::SyntaxError& e : it->second.errors)
+      lines.push_back("  " + std::to_string(e.pos) + " " + e.message);
+  }
+  *arenas = ahead.takeArenas().size();
+  return lines;
+}
+
+TEST_F(ParseAheadTest, ParsingThreadsChangeNoPositionNorTree) {
+  write("mod/go.mod", "module example.com/mod\n");
+  for (int p = 0; p < 4; ++p) {
+    for (int f = 0; f < 12; ++f) {
+      std::string body = "package p" + std::to_string(p) + "\n\n";
+      for (int d = 0; d <= f; ++d) body += "func F" + std::to_string(d) + "() int {\n\treturn " + std::to_string(d) + "\n}\n";
+      if (f == 5) body += "func broken( {\n";
+      if (f == 7) body = "//go:build windows\n\n" + body;
+      write("mod/p" + std::to_string(p) + "/f" + std::to_string(f) + ".go", body);
+    }
+  }
+  std::size_t arenas = 0;
+  std::vector<std::string> one = parseSummary(guide(false), 1, &arenas);
+  if (one.empty()) GTEST_SKIP() << "a single core: nothing is parsed ahead";
+  EXPECT_EQ(arenas, 1u);
+  for (unsigned threads : {2u, 4u, 7u}) {
+    EXPECT_EQ(parseSummary(guide(false), threads, &arenas), one) << threads << " threads";
+    EXPECT_EQ(arenas, threads) << "one arena a thread, the worker's first";
+  }
+  auto count = [&](std::string_view text) {
+    return std::count_if(one.begin(), one.end(), [&](const std::string& l) { return l.find(text) != l.npos; });
+  };
+  EXPECT_EQ(count(" starts at "), 44);
+  EXPECT_EQ(count("left out"), 4);  // for windows
+  EXPECT_GE(count("expected"), 4);  // each broken file reports
 }
 
 TEST_F(ParseAheadTest, VendoredRequirementsComeFromVendor) {

@@ -3,20 +3,20 @@
 #include <sys/stat.h>
 
 #include <string_view>
-#include <thread>
 #include <unordered_set>
 
 #include "golang/load/go_env.h"
 #include "golang/load/go_list.h"
 #include "golang/load/module_files.h"
 #include "golang/load/read_file.h"
+#include "golang/source/job_threads.h"
 
 namespace golang::types {
 
 ParseAhead::~ParseAhead() { join(); }
 
 void ParseAhead::start(Guide guide, source::PositionTable& positions, std::function<void()> then) {
-  if (std::thread::hardware_concurrency() < 2 || guide.moduleDir.empty()) return;
+  if (source::availableCores() < 2 || guide.moduleDir.empty()) return;
   if (guide.goos.empty()) guide.goos = load::hostPlatform().goos;
   if (guide.goarch.empty()) guide.goarch = load::hostPlatform().goarch;
   arena_ = std::make_unique<source::Arena>(1 << 20);
@@ -60,15 +60,7 @@ void ParseAhead::run(Guide guide, source::PositionTable* positions) {
     }
     guide_ = guide;
     moduleFiles_ = load::moduleFileGuess(guide.moduleDir, guide.goos, guide.goarch, &moduleTestFiles_);
-    for (const std::string& path : moduleFiles_) {
-      std::string content;
-      source::FileBuffer* buffer = readFile(path, guide, content, *positions);
-      if (buffer == nullptr) continue;
-      ParsedFile parsed;
-      parsed.file = syntax::parseFile(*arena_, *buffer, syntax::ParseMode::Full, &parsed.errors);
-      buffer->buildLineTable();
-      files_.emplace(path, std::move(parsed));
-    }
+    parseModuleFiles(guide, *positions);
     parseImports(moduleFiles_, guide, *positions);
   } catch (...) {
     return;

@@ -9,11 +9,15 @@
 // read and parsed when needed, as before.
 //
 // Files are added to the position table in the guess's fixed order, so
-// positions never depend on timing or thread count.
+// positions never depend on timing or thread count. The module's files are
+// parsed as they are read, on as many threads as aheadParseThreads allows,
+// each into an arena of its own.
 //
 // Threads: between start and join the worker thread owns the position table
-// and its own arena; the caller must not touch either. After join everything
-// belongs to the caller's thread again.
+// and the arenas; the caller must not touch either. The worker alone reads
+// files and adds them to the table; the helpers it starts only parse the
+// buffers it hands them, each into its own arena, and are joined before the
+// worker goes on. After join everything belongs to the caller's thread again.
 //
 // Owns: the worker thread, the arena of the trees, the parsed files' records.
 // Calls: golang_load (module_files, read_file), golang_syntax (parser),
@@ -35,6 +39,12 @@
 #include "golang/syntax/parser.h"
 
 namespace golang::types {
+
+// aheadParseThreads is how many threads parse the module's files while go
+// list runs: one on up to two cores, where go list takes about one and a
+// half and a second parsing thread only slows it down; else one fewer than
+// the cores, at most eight.
+unsigned aheadParseThreads();
 
 // importPathHasPrefix tells whether path is prefix or lies below it.
 bool importPathHasPrefix(std::string_view path, std::string_view prefix);
@@ -80,17 +90,23 @@ class ParseAhead {
   // guess would only compete with go list.
   //
   // then, when given, runs on the same thread once the parsing is done (a
-  // speculative check); it may take the trees (files(), takeArena()).
+  // speculative check); it may take the trees (files(), takeArenas()).
   void start(Guide guide, source::PositionTable& positions, std::function<void()> then = {});
 
-  // join waits for the worker; afterwards files() and takeArena() may be used.
+  // setParseThreads sets how many threads parse the module's files, before
+  // start; by default (aheadParseThreads) as many as the cores that go list
+  // leaves free.
+  void setParseThreads(unsigned threads) { parseThreads_ = threads == 0 ? 1 : threads; }
+
+  // join waits for the worker; afterwards files() and takeArenas() may be used.
   void join();
 
   // files maps a module file's full name to its tree (after join);
   // dependencyFiles likewise for the dependencies' files, indexed.
   std::unordered_map<std::string, ParsedFile>& files() { return files_; }
   std::unordered_map<std::string, ParsedFile>& dependencyFiles() { return dependencyFiles_; }
-  std::unique_ptr<source::Arena> takeArena() { return std::move(arena_); }
+  // takeArenas hands over the arenas of the trees, the worker's first.
+  std::vector<std::unique_ptr<source::Arena>> takeArenas();
   // moduleFiles lists the module files guessed, in the guess's order (after join).
   const std::vector<std::string>& moduleFiles() const { return moduleFiles_; }
   // moduleTestFiles lists the _test.go files of the module's directories, in the same order.
@@ -115,6 +131,9 @@ class ParseAhead {
 
  private:
   void run(Guide guide, source::PositionTable* positions);
+  // parseModuleFiles reads the guessed module files into the position table
+  // in the guess's order and parses them, on parseThreads_ threads.
+  void parseModuleFiles(const Guide& guide, source::PositionTable& positions);
   void parseImports(const std::vector<std::string>& moduleFiles, const Guide& guide,
                     source::PositionTable& positions);
   // readFile reads a guessed file the build line allows into the position
@@ -124,7 +143,9 @@ class ParseAhead {
                                source::PositionTable& positions);
 
   std::unique_ptr<source::DeepStackThread> worker_;  // deep: module files may nest as go/parser allows
-  std::unique_ptr<source::Arena> arena_;
+  std::unique_ptr<source::Arena> arena_;  // the worker's: its trees and the dependency indexes
+  std::vector<std::unique_ptr<source::Arena>> helperArenas_;  // one per helper parsing module files
+  unsigned parseThreads_ = aheadParseThreads();
   std::unordered_map<std::string, ParsedFile> files_;
   std::unordered_map<std::string, ParsedFile> dependencyFiles_;
   std::vector<std::string> moduleFiles_, moduleTestFiles_;

@@ -5,12 +5,11 @@
 // whatever the thread count), then parsed on the workers, each into an arena
 // of its own; checking starts afterwards.
 #include <algorithm>
-#include <atomic>
 #include <memory>
 
 #include "golang/load/package_graph.h"
 #include "golang/load/read_file.h"
-#include "golang/source/deep_stack.h"
+#include "golang/source/job_threads.h"
 #include "golang/types/program_state.h"
 
 namespace golang::types {
@@ -26,25 +25,6 @@ struct FileJob {
   std::vector<syntax::SyntaxError> errors;
   bool parsedAhead = false;  // taken from the files parsed while the listing ran
 };
-
-// forEachJob runs work(i, worker) for every i < count on threads workers
-// (the calling thread is worker 0), handing out indices one at a time. The
-// helpers get deep stacks: a file may nest as deep as go/parser allows.
-template <class Work>
-void forEachJob(std::size_t count, unsigned threads, Work work) {
-  std::atomic<std::size_t> next{0};
-  auto run = [&](unsigned worker) {
-    for (std::size_t i = next++; i < count; i = next++) work(i, worker);
-  };
-  std::vector<std::unique_ptr<source::DeepStackThread>> helpers;
-  for (unsigned w = 1; w < threads; ++w) {
-    auto helper = std::make_unique<source::DeepStackThread>([&run, w] { run(w); });
-    if (!helper->started()) break;  // no more threads to be had: the others take over the work
-    helpers.push_back(std::move(helper));
-  }
-  run(0);
-  for (auto& helper : helpers) helper->join();
-}
 
 }  // namespace
 
@@ -83,7 +63,7 @@ void preparseRoots(Program::State& st, const std::vector<load::ListedPackage*>& 
   }
   if (threads > toRead.size()) threads = std::max<unsigned>(1, static_cast<unsigned>(toRead.size()));
 
-  forEachJob(toRead.size(), threads,
+  source::forEachJob(toRead.size(), threads,
              [&](std::size_t i, unsigned) { jobs[toRead[i]].content = load::readFile(*jobs[toRead[i]].path); });
   for (std::size_t i : toRead) {
     FileJob& job = jobs[i];
@@ -96,7 +76,7 @@ void preparseRoots(Program::State& st, const std::vector<load::ListedPackage*>& 
     // Worth it only when the workers fault pages in at once.
     if (threads > 1) st.parseArenas.back()->prefault();
   }
-  forEachJob(toRead.size(), threads, [&](std::size_t i, unsigned worker) {
+  source::forEachJob(toRead.size(), threads, [&](std::size_t i, unsigned worker) {
     FileJob& job = jobs[toRead[i]];
     if (job.buffer == nullptr) return;
     job.file = syntax::parseFile(*st.parseArenas[firstArena + worker], *job.buffer, syntax::ParseMode::Full,

@@ -5,12 +5,12 @@
 
 #include <algorithm>
 #include <iterator>
-#include <thread>
 #include <unordered_set>
 
 #include "golang/load/go_env.h"
 #include "golang/load/package_graph.h"
 #include "golang/load/read_file.h"
+#include "golang/source/job_threads.h"
 #include "golang/types/checker.h"
 #include "golang/types/instantiate.h"
 #include "golang/types/lazy_files.h"
@@ -48,7 +48,7 @@ Program::Program(const load::PackageGraph& graph, source::PositionTable& positio
     : graph_(graph),
       positions_(positions),
       arena_(std::make_unique<source::Arena>(1 << 20)),
-      parseThreads_(std::max(1u, std::thread::hardware_concurrency())) {
+      parseThreads_(source::availableCores()) {
   state_ = std::make_unique<State>(*this, graph, positions, *arena_, stats_);
 }
 
@@ -327,7 +327,7 @@ void Program::adoptParsedAhead(ParseAhead& ahead) {
 }
 
 void Program::takeParsedAhead(ParseAhead& ahead) {
-  if (auto arena = ahead.takeArena()) state_->parseArenas.push_back(std::move(arena));
+  for (auto& arena : ahead.takeArenas()) state_->parseArenas.push_back(std::move(arena));
   state_->parsedAhead = std::move(ahead.files());
   state_->dependenciesAhead = std::move(ahead.dependencyFiles());
 }

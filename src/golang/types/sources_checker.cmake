@@ -7,6 +7,7 @@ list(APPEND TYPES_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/lazy_files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/named.cpp
   ${CMAKE_CURRENT_LIST_DIR}/parse_ahead.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/parse_ahead_modules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/package_guess.cpp
   ${CMAKE_CURRENT_LIST_DIR}/parallel_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/speculative_check.cpp
