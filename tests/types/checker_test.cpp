@@ -394,6 +394,74 @@ func Wrong() string { return u0.L.At(0) }
   EXPECT_TRUE(mentions(one, " Q example.com/m/base.Pair[int, example.com/m/base.List[int]]"));
 }
 
+TEST_F(CheckerTest, CheckingThreadsShareStandardDependencies) {
+  // Roots importing standard-library packages are checked on several
+  // threads too: whichever asks first parses a dependency, completes its
+  // declarations, loads what they import and indexes its types' methods,
+  // while the others read them.
+  std::string methods;
+  for (int i = 0; i < 20; ++i) methods += "func (b *Buf) W" + std::to_string(i) + "() int { return len(b.data) }\n";
+  addPackage("stdbase", {{"base.go", "package stdbase\n\ntype Item struct{ N int }\n\ntype Seq[T any] []T\n\n"
+                                    "func (s Seq[T]) First() T { return s[0] }\n"}},
+             true)
+      ->standard = true;
+  // One file per root, parsed when that root first names what it declares.
+  std::map<std::string, std::string> bufFiles;
+  for (int u = 0; u < 8; ++u) {
+    std::string k = std::to_string(u);
+    bufFiles["extra" + k + ".go"] = "package stdbuf\n\nfunc Extra" + k + "() *Buf { return New(" + k + ") }\n";
+  }
+  bufFiles["buf.go"] = R"(package stdbuf
+
+import "stdbase"
+
+type Buf struct {
+	data []byte
+	stdbase.Item
+}
+
+type Writer interface{ W3() int }
+
+var Default = &Buf{}
+
+func New(n int) *Buf { return &Buf{data: make([]byte, n)} }
+
+func Items() stdbase.Seq[stdbase.Item] { return nil }
+
+const Size = 1 << 10
+)" + methods;
+  addPackage("stdbuf", bufFiles, true)->standard = true;
+  for (int u = 0; u < 8; ++u) {
+    const std::string k = std::to_string(u);
+    const std::string source = "package s" + k + R"(
+
+import "stdbuf"
+
+var B = stdbuf.New(stdbuf.Size)
+var W stdbuf.Writer = stdbuf.Default
+
+func Use() int {
+	first := stdbuf.Items().First()
+	return B.W0() + B.W19() + W.W3() + B.N + first.N + stdbuf.Default.Item.N + stdbuf.Extra)" + k + R"(().N
+}
+
+func Wrong() string { return stdbuf.Size }
+)";
+    load::ListedPackage* root = addPackage("example.com/m/s" + k, {{"s" + k + ".go", source}});
+    root->imports = {"stdbuf"};
+  }
+
+  std::vector<std::string> one = checkSummary(graph_, 1);
+  ASSERT_FALSE(one.empty());
+  for (int run = 0; run < 3; ++run) {
+    EXPECT_EQ(checkSummary(graph_, 2), one);
+    EXPECT_EQ(checkSummary(graph_, 4), one);
+  }
+  EXPECT_TRUE(mentions(one, " B *stdbuf.Buf"));
+  EXPECT_TRUE(mentions(one, " first stdbase.Item"));
+  EXPECT_TRUE(mentions(one, "type: cannot use stdbuf.Size (constant 1024 of type untyped int) as string value"));
+}
+
 TEST_F(CheckerTest, CyclesEndWithAnInvalidTypeOrAValidRecursiveOne) {
   auto* listed = addPackage("example.com/m", {{"m.go", R"(package m
 

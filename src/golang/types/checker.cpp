@@ -2,9 +2,11 @@
 // into Info and object construction.
 #include "golang/types/checker.h"
 
+#include <atomic>
 #include <utility>
 
 #include "golang/load/package_graph.h"
+#include "golang/types/shared_types.h"
 #include "golang/types/typestring.h"
 #include "golang/types/universe.h"
 
@@ -137,6 +139,11 @@ void writeExpr(std::string& out, const syntax::Node* n, int depth) {
 
 void Checker::appendErrorPart(std::string& out, const syntax::Node* e) { writeExpr(out, e, 0); }
 
+source::Position Checker::where(Pos p) const {
+  SharedTypesLock hold;
+  return state.positions.position(p);
+}
+
 void Checker::later(std::function<void()> action) { delayed.push_back(std::move(action)); }
 
 void Checker::processDelayed(std::size_t top) {
@@ -149,14 +156,16 @@ void Checker::processDelayed(std::size_t top) {
 }
 
 void Checker::push(Object* obj) {
-  obj->color = Color::Grey;
+  // Atomic, as is every change of colour: other threads read it (Object::type).
+  std::atomic_ref<Color>(obj->color).store(Color::Grey, std::memory_order_relaxed);
   objPath.push_back(obj);
 }
 
 Object* Checker::pop() {
   Object* obj = objPath.back();
   objPath.pop_back();
-  obj->color = Color::Black;
+  // Released: a thread that reads black (Object::type) sees the whole declaration.
+  std::atomic_ref<Color>(obj->color).store(Color::Black, std::memory_order_release);
   return obj;
 }
 

@@ -184,6 +184,11 @@ class Checker final : public Resolver {
   void later(std::function<void()> action);
   void processDelayed(std::size_t top);
 
+  // where resolves a position for a message, under the shared-types lock
+  // while threads share types: a dependency parsed meanwhile adds its file
+  // to the table.
+  source::Position where(Pos p) const;
+
   // push/pop the object path (grey objects) for cycle detection.
   void push(Object* obj);
   Object* pop();

@@ -387,9 +387,9 @@ std::vector<Type*> Checker::infer(Pos pos, std::span<TypeParam*> tparamList, std
   for (std::size_t i = 0; i < n; ++i) {
     if (inferred[i] != nullptr && !isParameterized(tparams, inferred[i])) continue;
     TypeName* obj = tparams[i]->obj;
-    auto where = state.positions.position(obj->pos);
-    return fail(pos, "cannot infer " + std::string(obj->name) + " (declared at " + std::string(where.filename) + ":" +
-                         std::to_string(where.line) + ":" + std::to_string(where.column) + ")");
+    source::Position declared = where(obj->pos);
+    return fail(pos, "cannot infer " + std::string(obj->name) + " (declared at " + std::string(declared.filename) +
+                         ":" + std::to_string(declared.line) + ":" + std::to_string(declared.column) + ")");
   }
   return inferred;
 }

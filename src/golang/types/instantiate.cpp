@@ -87,13 +87,6 @@ bool sameArgs(std::span<Type* const> a, std::span<Type* const> b) {
   return true;
 }
 
-bool funcHasPtrRecv(Func* f) {
-  if (auto* sig = as<Signature>(f->typ); sig != nullptr && sig->recv != nullptr && sig->recv->typ != nullptr) {
-    return isa<Pointer>(unalias(sig->recv->typ));
-  }
-  return f->hasPtrRecv;
-}
-
 // ensureMethods makes sure a declared Named has its methods collected.
 Named* resolvedOrigin(Named* n) {
   Named* o = n->orig;
@@ -117,7 +110,7 @@ Func* expandMethod(Named* inst, Func* origm) {
   if (nsig == nullptr) return origm;
   if (nsig == sig) nsig = ctxt.arena().make<Signature>(*sig);
   Type* rtyp = inst;
-  if (funcHasPtrRecv(origm)) rtyp = ctxt.arena().make<Pointer>(inst);
+  if (hasPtrRecv(origm)) rtyp = ctxt.arena().make<Pointer>(inst);
   auto* recv = ctxt.arena().make<Var>(*sig->recv);
   recv->typ = rtyp;
   recv->origin = sig->recv->originVar();

@@ -114,7 +114,7 @@ class LabelChecker {
                       std::find(st.badJumps.begin(), st.badJumps.end(), jmp) != st.badJumps.end();
       if (overDecl)
         check_.softErrorf(jmp->Label->NamePos, "goto ", name, " jumps over variable declaration at line ",
-                          check_.state.positions.line(st.varDeclPos));
+                          check_.where(st.varDeclPos).line);
     }
     st.fwdJumps.resize(kept);
   }

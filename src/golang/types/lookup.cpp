@@ -73,6 +73,8 @@ void consolidateMultiples(std::pmr::vector<EmbeddedType>& list) {
 Func* namedMethod(Named* n, const Package* pkg, std::string_view name, bool foldCase, int* index) {
   if (name == "_") return nullptr;
   const Package* own = n->obj != nullptr ? n->obj->pkg : nullptr;
+  // A dependency's method index grows as it is searched.
+  SharedTypesLock hold(own);
   // The files a partial package lacks may declare methods of its types; a
   // lookup by folded case could meet any of them.
   if (own != nullptr && own->partial != nullptr) {
@@ -193,7 +195,7 @@ bool hasInvalidEmbeddedFields(Type* T, std::vector<Struct*>& seen) {
 }  // namespace
 
 bool hasPtrRecv(Func* f) {
-  if (auto* sig = as<Signature>(f->typ); sig != nullptr && sig->recv != nullptr && sig->recv->typ != nullptr) {
+  if (auto* sig = as<Signature>(f->typeSoFar()); sig != nullptr && sig->recv != nullptr && sig->recv->typ != nullptr) {
     return isa<Pointer>(unalias(sig->recv->typ));
   }
   return f->hasPtrRecv;

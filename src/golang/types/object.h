@@ -59,13 +59,22 @@ struct Object {
   // unsafe's), which the analysis keeps in a table it can forget.
   mutable void* modelElement = nullptr;
 
-  // type returns the object's type, completing the declaration first if needed.
+  // type returns the object's type, completing the declaration first if
+  // needed: under the shared-types lock while threads share types, unless
+  // the declaration is the thread's own or complete (shared_types.h).
   Type* type();
+  // typeSoFar is typ as far as it is known, without completing the
+  // declaration: null before it is begun (read under the lock while types
+  // are shared, as for type()).
+  Type* typeSoFar();
   bool exported() const;
   // sameId reports whether the object has the name name in package pkg
   // (exported names match in any package); foldCase ignores capitalisation
   // and packages (for "missing method, but have M" hints).
   bool sameId(const Package* p, std::string_view n, bool foldCase = false) const;
+
+ private:
+  Type* typeWhileShared();
 };
 
 // isExportedName: the first rune is an upper-case letter (Unicode Lu).

@@ -214,6 +214,7 @@ std::unique_ptr<load::ListedPackage> PackageGuess::dependency(std::string_view i
   record->importPath = std::string(importPath);
   record->dir = dir;
   record->depOnly = true;
+  record->standard = standard;
   if (!standard) {
     record->module.emplace();
     record->module->goVersion = goVersion;
@@ -390,7 +391,10 @@ std::unique_ptr<load::ListedPackage> PackageGuess::newRoot(const std::string& im
   record->importPath = importPath;
   record->name = name;
   record->dir = dir;
-  if (guide_.modulePath == "std") return record;  // the listing names no module for the standard library
+  if (guide_.modulePath == "std") {
+    record->standard = true;
+    return record;  // the listing names no module for the standard library
+  }
   record->module.emplace();
   record->module->path = guide_.modulePath;
   // A main module without a go line is taken as go 1.16 by the toolchain.

@@ -7,13 +7,17 @@
 // speeds the check up; the helpers join once the listing is over.
 //
 // Only roots that import nothing but roots (checked already, or checked
-// here) are checked this way: a dependency loaded on demand would be parsed
-// and checked by whichever thread asked first. The listing's imports pick
-// the candidates; the imports a root's collection actually resolved decide,
-// and a root that turns out to import anything else is left, with its
-// importers, to checkAll. A checked package's types are read by every
-// thread; what is computed from them on first request is computed under the
-// shared-types lock (shared_types.h). Objects made while the threads run go
+// here) and packages of the standard library are checked this way. A
+// standard package is loaded, parsed and completed on demand by whichever
+// thread asks first, under the shared-types lock; other dependencies are
+// not (they are fewer, and the module's own guess of them is less sure),
+// and the standard library itself, whose vendored packages import it
+// back, takes no dependency. The listing's imports pick the candidates;
+// the imports a root's collection actually resolved decide, and a root
+// that turns out to import anything else is left, with its importers, to
+// checkAll. A checked package's types are read by every thread; what is
+// computed from them on first request is computed under the shared-types
+// lock (shared_types.h). Objects made while the threads run go
 // to an arena per thread (the calling thread's too), kept with the
 // program's parse arenas.
 #include <algorithm>
@@ -39,18 +43,36 @@ namespace {
 
 // Candidates are the roots that may be checked in parallel, listing order.
 struct Candidates {
+  // Whether roots may import the standard library's packages: they never
+  // import the module's, unless the module is the standard library itself
+  // (whose vendored packages import it back).
+  bool standardImports = false;
   std::vector<const load::ListedPackage*> roots;
   std::unordered_map<std::string_view, std::size_t> indexOf;  // by import path
   std::vector<std::size_t> height;  // files on the longest chain from root i through its importers
 };
 
+// standardPath: an import path the standard library may have (no dot in
+// its first element); the package's record, once loaded, says for sure.
+bool standardPath(std::string_view path) {
+  return path.substr(0, path.find('/')).find('.') == std::string_view::npos;
+}
+
+// importsStandard tells whether pkg, which the module imports, is a package
+// of the standard library (not the module's own).
+bool importsStandard(const Package& pkg) {
+  return pkg.listed != nullptr && pkg.listed->standard && pkg.listed->depOnly;
+}
+
 // candidatesOf keeps the roots whose every listed import (but unsafe and C)
-// is a root checked already or a root kept before them: imports come first
-// in the listing, so a root importing anything else, or anything that
-// does, is left out.
+// is a root checked already, a root kept before them or, unless the module
+// is the standard library, a package of the standard library: imports come
+// first in the listing, so a root importing anything else, or anything
+// that does, is left out.
 Candidates candidatesOf(const Program::State& st, const std::vector<const load::ListedPackage*>& roots,
                         const std::unordered_set<std::string_view>& checked) {
   Candidates c;
+  c.standardImports = std::none_of(roots.begin(), roots.end(), [](const load::ListedPackage* r) { return r->standard; });
   std::vector<std::vector<std::size_t>> importers;
   for (const load::ListedPackage* root : roots) {
     if (root->importPath == "unsafe" || c.indexOf.count(root->importPath) != 0) continue;
@@ -63,7 +85,7 @@ Candidates candidatesOf(const Program::State& st, const std::vector<const load::
         kept = false;
       } else if (auto it = c.indexOf.find(resolved); it != c.indexOf.end()) {
         imported.push_back(it->second);
-      } else if (checked.count(resolved) == 0) {
+      } else if (checked.count(resolved) == 0 && !(c.standardImports && standardPath(resolved))) {
         kept = false;
       }
       if (!kept) break;
@@ -125,6 +147,7 @@ class Scheduler {
         ready_.pop();
         lock.unlock();
         std::exception_ptr failure = attempt([&] {
+          OwnPackage own(checkers_[i]->pkg);
           checkers_[i]->checkFiles();
           sharing_.completeIndexes(*checkers_[i]->pkg->scope);  // before any importer reads it
         });
@@ -191,7 +214,7 @@ class Scheduler {
       if (imported == unsafePackage() || imported->fake) continue;  // nothing to check
       auto it = c_.indexOf.find(imported->path);
       if (it == c_.indexOf.end()) {
-        if (checked_.count(imported->path) == 0) return false;
+        if (checked_.count(imported->path) == 0 && !(c_.standardImports && importsStandard(*imported))) return false;
       } else if (it->second >= i || state_[it->second] == Stage::LeftOut) {
         return false;  // loaded out of the listing's order, or left out itself
       } else if (state_[it->second] == Stage::Collected) {
@@ -239,6 +262,8 @@ std::unordered_set<const load::ListedPackage*> checkRootsInParallel(
   // One thread collects at a time (the scheduler's turn), so the program's
   // tables and the package source are never used by two at once.
   auto collect = [&st, &candidates, &settled, source](std::size_t i) -> Checker* {
+    // Collecting loads the dependencies the root imports, which the threads checking share.
+    SharedTypesLock hold;
     const load::ListedPackage& root = *candidates.roots[i];
     if (source != nullptr) source->settle(root);
     settled.insert(&root);

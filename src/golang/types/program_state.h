@@ -93,9 +93,9 @@ Package* loadPackage(Program::State& st, const load::ListedPackage& listed, bool
 
 // checkRootsInParallel checks roots (in listing order) on up to threads
 // threads, each once every root it imports is checked. Only roots that
-// reach nothing but such roots and roots checked already (by import path)
-// are checked so: no dependency is loaded on demand; checkAll checks the
-// others one by one afterwards. source, when set, settles each root before
+// reach nothing but such roots, roots checked already (by import path) and,
+// outside the standard library, standard packages are checked so; checkAll
+// checks the others one by one afterwards. source, when set, settles each root before
 // it is loaded, and keeps the check on one thread while its listing runs;
 // returns the roots it settled (parallel_check.cpp).
 std::unordered_set<const load::ListedPackage*> checkRootsInParallel(

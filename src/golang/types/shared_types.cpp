@@ -1,13 +1,19 @@
 // The lock and set-up of types shared between threads.
 #include "golang/types/shared_types.h"
 
+#include "golang/load/package_graph.h"
 #include "golang/types/instantiate_internal.h"
 #include "golang/types/object.h"
+#include "golang/types/package.h"
 #include "golang/types/scope.h"
 #include "golang/types/typeset.h"
 #include "golang/types/universe.h"
 
 namespace golang::types {
+
+bool shared_types::onDemand(const Package* pkg) {
+  return pkg != nullptr && (pkg->listed == nullptr || pkg->listed->depOnly);
+}
 
 std::recursive_mutex& shared_types::mutex() {
   static std::recursive_mutex lock;

@@ -1,6 +1,12 @@
 // Sharing checked types between threads. While roots are checked in
 // parallel (parallel_check.cpp), the types of every package checked so far
-// are read by every thread. Most of what they hold is final once their
+// are read by every thread, and the declarations of standard-library
+// dependencies are completed on demand, by whichever thread asks first,
+// under the lock: a dependency's declarations, lookups of its names and of
+// its types' methods, and its loading all take it (Object::type,
+// qualifiedIdent, namedMethod). A declaration so completed is published by
+// a release store of its colour (black), which type() reads with an
+// acquire load before it takes the type without the lock. Most of what they hold is final once their
 // package is checked; what is computed from them on first request (the
 // underlying type and methods of an instance, a type set, a method index,
 // the interfaces a type was found to satisfy, the instance table) is
@@ -19,19 +25,50 @@
 
 namespace golang::types {
 
+struct Package;
 struct Scope;
 
 namespace shared_types {
 // The SharedTypes alive: programs checked on several threads at once.
 inline std::atomic<int> active{0};
 std::recursive_mutex& mutex();
+// The module package the thread is checking, whose objects only it
+// completes; every other package's are complete once visible (the
+// packages it imports, checked before it) or completed under the lock
+// (dependencies, completed on demand by whichever thread asks first).
+inline thread_local const Package* ownPackage = nullptr;
 }  // namespace shared_types
 
-// SharedTypesLock holds the lock while types are shared, else nothing.
+// OwnPackage names, for its lifetime, the package the thread checks.
+class OwnPackage {
+ public:
+  explicit OwnPackage(const Package* pkg) : previous_(shared_types::ownPackage) { shared_types::ownPackage = pkg; }
+  ~OwnPackage() { shared_types::ownPackage = previous_; }
+  OwnPackage(const OwnPackage&) = delete;
+  OwnPackage& operator=(const OwnPackage&) = delete;
+
+ private:
+  const Package* previous_;
+};
+
+namespace shared_types {
+// onDemand tells whether pkg, a dependency, has its declarations and
+// indexes completed on demand (so under the lock) while types are shared;
+// module packages are complete before any other thread sees them.
+bool onDemand(const Package* pkg);
+}  // namespace shared_types
+
+// SharedTypesLock holds the lock while types are shared, else nothing;
+// given a package, only when that package is completed on demand.
 class SharedTypesLock {
  public:
   SharedTypesLock() {
     if (shared_types::active.load(std::memory_order_acquire) > 0) lock_ = std::unique_lock(shared_types::mutex());
+  }
+  explicit SharedTypesLock(const Package* pkg) {
+    if (shared_types::active.load(std::memory_order_acquire) > 0 && pkg != shared_types::ownPackage &&
+        shared_types::onDemand(pkg))
+      lock_ = std::unique_lock(shared_types::mutex());
   }
 
  private:

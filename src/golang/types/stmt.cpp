@@ -68,9 +68,8 @@ void multipleDefaults(Checker& check, std::span<syntax::Stmt*> list) {
       first = s;
       continue;
     }
-    auto where = check.state.positions.position(syntax::nodePos(first));
-    check.errorf(syntax::nodePos(s), "multiple defaults (first at ", where.filename, ":", where.line, ":",
-                 where.column, ")");
+    source::Position at = check.where(syntax::nodePos(first));
+    check.errorf(syntax::nodePos(s), "multiple defaults (first at ", at.filename, ":", at.line, ":", at.column, ")");
   }
 }
 

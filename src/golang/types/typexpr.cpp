@@ -4,6 +4,7 @@
 #include "golang/types/checker.h"
 #include "golang/types/instantiate.h"
 #include "golang/types/predicates.h"
+#include "golang/types/shared_types.h"
 #include "golang/types/typeset.h"
 #include "golang/types/typestring.h"
 #include "golang/types/universe.h"
@@ -48,12 +49,15 @@ void Checker::ident(Operand& x, syntax::Ident* e, bool wantType) {
 
   // Objects of this package are checked here (that is where cycles are
   // seen); others complete through their own package's checker.
-  Type* t = obj->typ;
-  if (obj->pkg == pkg && (t == nullptr || (gotType && wantType))) {
-    objDecl(obj);
-    t = obj->typ;
-  } else if (t == nullptr) {
+  Type* t = nullptr;
+  if (obj->pkg != pkg) {
     t = obj->type();
+  } else {
+    t = obj->typ;
+    if (t == nullptr || (gotType && wantType)) {
+      objDecl(obj);
+      t = obj->typ;
+    }
   }
   if (t == nullptr) t = invalidType();
 
@@ -116,10 +120,15 @@ bool Checker::qualifiedIdent(Operand& x, syntax::SelectorExpr* e, bool) {
   x.expr = e;
   Package* imp = pname->imported;
   std::string_view sel = e->Sel->Name();
-  state.program.loadImported(imp);
-  if (imp != nullptr && imp->resolver != nullptr) imp->resolver->loadDeclarationsOf(sel);
-  Object* exp = imp != nullptr && imp->scope != nullptr ? imp->scope->lookup(sel) : nullptr;
-  if (imp != nullptr && imp->partial != nullptr) imp->partial->noteLookup(sel, exp != nullptr);
+  Object* exp = nullptr;
+  {
+    // A dependency is loaded, and its files parsed, by whichever thread asks first.
+    SharedTypesLock hold(imp);
+    state.program.loadImported(imp);
+    if (imp != nullptr && imp->resolver != nullptr) imp->resolver->loadDeclarationsOf(sel);
+    exp = imp != nullptr && imp->scope != nullptr ? imp->scope->lookup(sel) : nullptr;
+    if (imp != nullptr && imp->partial != nullptr) imp->partial->noteLookup(sel, exp != nullptr);
+  }
   if (exp == nullptr) {
     if (imp != nullptr && !imp->fake && sel != "_") errorf(e->Sel->NamePos, "undefined: ", id->Name(), ".", sel);
     return true;
