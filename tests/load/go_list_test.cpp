@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "golang/load/child_process.h"
+#include "golang/load/listing_reader.h"
+
 extern char** environ;
 
 namespace golang::load {
@@ -161,6 +164,50 @@ class FakeGo {
   std::unique_ptr<EnvironmentWithPath> environment_;
 };
 
+// describe spells out every field of every record, in listing order.
+std::string describe(const PackageGraph& graph) {
+  std::string out;
+  auto list = [&out](const char* label, const std::vector<std::string>& items) {
+    out += label;
+    for (const std::string& item : items) out += " " + item;
+    out += "\n";
+  };
+  for (const auto& p : graph.all) {
+    out += "package " + p->importPath + " name " + p->name + " dir " + p->dir + (p->depOnly ? " depOnly" : "") +
+           (p->standard ? " standard" : "") + (p->goroot ? " goroot" : "") + (p->incomplete ? " incomplete" : "") +
+           "\n";
+    list("  goFiles", p->goFiles);
+    list("  compiled", p->compiledGoFiles);
+    list("  compiledNames", p->compiledGoFileNames);
+    list("  imports", p->imports);
+    for (const auto& [from, to] : p->importMap) out += "  importMap " + from + " " + to + "\n";
+    if (p->module)
+      out += "  module " + p->module->path + " " + p->module->version + " " + p->module->dir + " " +
+             p->module->goVersion + (p->module->main ? " main" : "") + "\n";
+    list("  errors", p->errors);
+  }
+  return out;
+}
+
+TEST(GoList, TheFieldsAskedForGiveTheWholeListingsRecords) {
+  // Only the fields the reader takes are asked for: the records must be
+  // those of the full listing, errors, replaced modules and the standard
+  // library's internal renames included.
+  auto go = findExecutable("go", environmentValue(environ, "PATH").value_or(""));
+  ASSERT_TRUE(go.has_value());
+  const std::vector<std::string> full = {"go", "list", "-e", "-json", "-compiled", "-deps", "-test=false",
+                                         "-export=false", "-find=false", "-pgo=off", "--", "./..."};
+  for (const std::string& dir : {kFixtures + "/twopkgs", kFixtures + "/syntaxerr", kFixtures + "/../e2e/requires",
+                                kFixtures + "/../e2e/broken", kFixtures + "/../nethttp"}) {
+    ListResult asked = listPackages(dir);
+    ASSERT_TRUE(asked.ok()) << dir << ": " << asked.error;
+    ChildRun run = runChild(*go, full, dir, environ);
+    ListResult whole = readPackageListing(run.out);
+    ASSERT_TRUE(whole.ok()) << dir << ": " << whole.error;
+    EXPECT_EQ(describe(*asked.graph), describe(*whole.graph)) << dir;
+  }
+}
+
 TEST(GoList, RunsExactlyTheListCommandInTheModuleDirectory) {
   FakeGo go(R"(printf '{"ImportPath": "%s", "Dir": "%s"}' "$*" "$PWD")");
   const std::string dir = kFixtures + "/twopkgs";
@@ -168,7 +215,8 @@ TEST(GoList, RunsExactlyTheListCommandInTheModuleDirectory) {
   ASSERT_TRUE(result.ok()) << result.error;
   ASSERT_EQ(result.graph->roots.size(), 1u);
   EXPECT_EQ(result.graph->roots[0]->importPath,
-            "list -e -json -compiled -deps -test=false -export=false -find=false -pgo=off -- ./...");
+            "list -e -json=ImportPath,Dir,Name,GoFiles,CompiledGoFiles,Imports,ImportMap,DepOnly,Standard,Goroot,"
+            "Incomplete,Module,Error,DepsErrors -compiled -deps -test=false -export=false -find=false -pgo=off -- ./...");
   EXPECT_EQ(result.graph->roots[0]->dir, dir);
 }
 

@@ -24,9 +24,13 @@ std::string withToolchainMessage(std::string headline, const std::string& stderr
 }  // namespace
 
 const std::vector<std::string>& goListArguments() {
+  // Only the fields the reader takes: the toolchain then skips what no one
+  // reads (whether packages are stale, their default GODEBUG settings, ...).
   static const std::vector<std::string> arguments = {
-      "go", "list", "-e", "-json", "-compiled", "-deps", "-test=false", "-export=false",
-      "-find=false", "-pgo=off", "--", "./..."};
+      "go", "list", "-e",
+      "-json=ImportPath,Dir,Name,GoFiles,CompiledGoFiles,Imports,ImportMap,DepOnly,Standard,Goroot,Incomplete,"
+      "Module,Error,DepsErrors",
+      "-compiled", "-deps", "-test=false", "-export=false", "-find=false", "-pgo=off", "--", "./..."};
   return arguments;
 }
 

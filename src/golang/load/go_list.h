@@ -21,7 +21,8 @@ struct ListOptions {
 
 // goListArguments is the argument vector run in the module directory: every
 // package matched by ./... and everything it depends on, with compiled file
-// lists and errors kept inside the records, no tests, no export data, no PGO.
+// lists and errors kept inside the records, no tests, no export data, no PGO;
+// the records carry only the fields the listing reader takes.
 const std::vector<std::string>& goListArguments();
 
 // listPackages runs `go list` in moduleDir (the working directory when empty).
