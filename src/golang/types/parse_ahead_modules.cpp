@@ -49,6 +49,9 @@ std::vector<std::unique_ptr<source::Arena>> ParseAhead::takeArenas() {
 
 void ParseAhead::parseModuleFiles(const Guide& guide, source::PositionTable& positions) {
   const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(parseThreads_, moduleFiles_.size()));
+  // Chunks mapped whole cost less than their pages faulted in one by one as
+  // the trees fill them; with several threads the faults contend besides.
+  arena_->prefault();
   if (threads <= 1) {
     for (const std::string& path : moduleFiles_) {
       std::string content;
@@ -65,8 +68,6 @@ void ParseAhead::parseModuleFiles(const Guide& guide, source::PositionTable& pos
   std::atomic<std::size_t> read{0};  // jobs[0, read & ~kAllRead) are read
   std::atomic<std::size_t> next{0};  // the next job to parse
   std::atomic<bool> failed{false};
-  // Pages faulted in by several threads at once contend; chunks mapped whole do not.
-  arena_->prefault();
   for (unsigned w = 1; w < threads; ++w) {
     helperArenas_.push_back(std::make_unique<source::Arena>(1 << 20));
     helperArenas_.back()->prefault();
