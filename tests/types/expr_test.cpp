@@ -393,6 +393,40 @@ var k = []Name{"n", `m`, 2}
   EXPECT_EQ(typeOf(def(p, "e")), "[]any");
 }
 
+// Literal fields of struct tables, keyed or not, take the same short path;
+// what they report, and the keys they record, must not change.
+TEST_F(ExprTest, LiteralFieldsOfStructTablesCheckLikeAnyOperand) {
+  CheckedPackage* p = check(R"(package m
+
+type Small uint8
+
+type Range struct {
+	Lo, Hi uint16
+	Name   string
+	S      Small
+}
+
+var a = []Range{{0x41, 0x5a, "upper", 1}, {1, 0x10000, "x", 2}, {1, 2, 3, 256}, {1, 2, "y", 3, 4}}
+var b = []Range{{Lo: 1, Hi: 2}, {Lo: 65536, Name: "n"}, {Lo: 1, Lo: 2}, {Missing: 1}, {Name: 'c', S: 255}}
+var c = Range{Hi: 0xffff, S: 0_1}
+var d = Range{1, 2, "z"}
+)");
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(errors(p),
+            "cannot use 0x10000 (constant of type untyped int) as uint16 value in struct literal (overflows)\n"
+            "cannot use 3 (constant of type untyped int) as string value in struct literal\n"
+            "cannot use 256 (constant of type untyped int) as example.com/m.Small value in struct literal "
+            "(overflows)\n"
+            "too many values in struct literal of type example.com/m.Range\n"
+            "cannot use 65536 (constant of type untyped int) as uint16 value in struct literal (overflows)\n"
+            "duplicate field name Lo in struct literal\n"
+            "unknown field Missing in struct literal of type example.com/m.Range\n"
+            "cannot use 'c' (constant of type untyped rune) as string value in struct literal\n"
+            "too few values in struct literal of type example.com/m.Range\n");
+  EXPECT_EQ(usesOf(p, "Lo").size(), 4u);
+  EXPECT_EQ(usesOf(p, "S").size(), 2u);
+}
+
 // Keys of array and slice literals: bounds, duplicates and the length of
 // [...] arrays, whatever form the key is written in.
 TEST_F(ExprTest, KeyedTableElementsCheckTheirIndices) {

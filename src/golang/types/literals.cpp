@@ -139,6 +139,81 @@ std::string mapKey(const constant::Value& v) {
   }
 }
 
+// plainValue reads lit when it is a decimal integer literal of at most 19
+// digits or a hexadecimal one of at most 16, without underscores (values
+// that fit 64 bits with no check): the one kind of element (or key) a
+// table literal has by the hundred thousand. Such a literal, checked where
+// its value fits, records nothing and reports nothing, so it needs no
+// constant. Anything else (octal, binary, underscores, other kinds, larger
+// values) is checked the ordinary way.
+bool plainValue(const syntax::BasicLit* lit, std::uint64_t& value) {
+  if (lit == nullptr || lit->LitKind != Token::INT) return false;
+  std::string_view text = lit->Value();
+  value = 0;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    text.remove_prefix(2);
+    if (text.size() > 16) return false;  // sixteen hex digits never overflow
+    for (char c : text) {
+      unsigned digit;
+      if (c >= '0' && c <= '9') {
+        digit = static_cast<unsigned>(c - '0');
+      } else if ((c | 0x20) >= 'a' && (c | 0x20) <= 'f') {
+        digit = static_cast<unsigned>((c | 0x20) - 'a' + 10);
+      } else {
+        return false;
+      }
+      value = value << 4 | digit;
+    }
+    return true;
+  }
+  if (text.empty() || text.size() > 19 || (text.size() > 1 && text[0] == '0')) return false;  // octal, binary
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<unsigned>(c - '0');  // nineteen digits never overflow
+  }
+  return true;
+}
+
+// fitsPlainly tells whether lit is a plain literal (plainValue) whose value
+// kind holds; int, uint and uintptr, whose size is the target's, never do.
+bool fitsPlainly(const syntax::BasicLit* lit, BasicKind kind) {
+  std::uint64_t limit;
+  switch (kind) {
+    case BasicKind::Int8: limit = 0x7f; break;
+    case BasicKind::Int16: limit = 0x7fff; break;
+    case BasicKind::Int32: limit = 0x7fffffff; break;
+    case BasicKind::Int64: limit = 0x7fffffffffffffff; break;
+    case BasicKind::Uint8: limit = 0xff; break;
+    case BasicKind::Uint16: limit = 0xffff; break;
+    case BasicKind::Uint32: limit = 0xffffffff; break;
+    case BasicKind::Uint64: limit = ~std::uint64_t{0}; break;
+    default: return false;
+  }
+  std::uint64_t value;
+  return plainValue(lit, value) && value <= limit;
+}
+
+// plainString tells whether lit is a string literal whose value is its
+// text: a quoted one without escapes, or a raw one. Such an element of a
+// string kind, like a plain integer, records nothing and reports nothing.
+bool plainString(const syntax::BasicLit* lit, BasicKind kind) {
+  if (kind != BasicKind::String || lit->LitKind != Token::STRING) return false;
+  std::string_view text = lit->Value();
+  if (text.size() < 2 || text.front() != text.back()) return false;
+  if (text.front() == '`') return true;
+  return text.front() == '"' && text.find_first_of("\\\n") == std::string_view::npos;
+}
+
+
+// plainLiteral tells whether e is a literal that, as a value of type, is
+// checked with nothing to record or report (fitsPlainly, plainString).
+bool plainLiteral(syntax::Expr* e, Type* type) {
+  auto* lit = syntax::as<syntax::BasicLit>(e);
+  if (lit == nullptr) return false;
+  auto* basic = as<Basic>(underlying(type));
+  return basic != nullptr && (fitsPlainly(lit, basic->basicKind) || plainString(lit, basic->basicKind));
+}
+
 }  // namespace
 
 void Checker::compositeLit(Operand& x, syntax::CompositeLit* e, Type* hint) {
@@ -179,19 +254,21 @@ void Checker::compositeLit(Operand& x, syntax::CompositeLit* e, Type* hint) {
             continue;
           }
           auto* key = syntax::as<syntax::Ident>(kv->Key);
-          expr(nullptr, x, kv->Value);
+          const int i = key != nullptr ? fieldIndex(fields, pkg, key->Name()) : -1;
+          // A plain literal value of a known field, as in tables, is checked by its text alone.
+          const bool plain = i >= 0 && plainLiteral(kv->Value, fields[static_cast<std::size_t>(i)]->type());
+          if (!plain) expr(nullptr, x, kv->Value);
           if (key == nullptr) {
             errorf(syntax::nodePos(kv), "invalid field name ", kv->Key, " in struct literal");
             continue;
           }
-          int i = fieldIndex(fields, pkg, key->Name());
           if (i < 0) {
             errorf(key->NamePos, "unknown field ", key->Name(), " in struct literal of type ", base);
             continue;
           }
           Var* fld = fields[static_cast<std::size_t>(i)];
           recordUse(key, fld);
-          assignment(x, fld->type(), "struct literal");
+          if (!plain) assignment(x, fld->type(), "struct literal");
           if (visited[static_cast<std::size_t>(i)]) {
             errorf(syntax::nodePos(kv), "duplicate field name ", key->Name(), " in struct literal");
             continue;
@@ -205,6 +282,9 @@ void Checker::compositeLit(Operand& x, syntax::CompositeLit* e, Type* hint) {
             errorf(syntax::nodePos(elt), "mixture of field:value and value elements in struct literal");
             continue;
           }
+          if (i < fields.size() && plainLiteral(elt, fields[i]->type()) &&
+              (fields[i]->exported() || samePackage(fields[i]->pkg, pkg)))
+            continue;  // checked by its text alone, as above
           expr(nullptr, x, elt);
           if (i >= fields.size()) {
             errorf(operandPos(x), "too many values in struct literal of type ", base);
@@ -285,74 +365,6 @@ void Checker::compositeLit(Operand& x, syntax::CompositeLit* e, Type* hint) {
   x.type = type;
 }
 
-namespace {
-
-// plainValue reads lit when it is a decimal integer literal of at most 19
-// digits or a hexadecimal one of at most 16, without underscores (values
-// that fit 64 bits with no check): the one kind of element (or key) a
-// table literal has by the hundred thousand. Such a literal, checked where
-// its value fits, records nothing and reports nothing, so it needs no
-// constant. Anything else (octal, binary, underscores, other kinds, larger
-// values) is checked the ordinary way.
-bool plainValue(const syntax::BasicLit* lit, std::uint64_t& value) {
-  if (lit == nullptr || lit->LitKind != Token::INT) return false;
-  std::string_view text = lit->Value();
-  value = 0;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    text.remove_prefix(2);
-    if (text.size() > 16) return false;  // sixteen hex digits never overflow
-    for (char c : text) {
-      unsigned digit;
-      if (c >= '0' && c <= '9') {
-        digit = static_cast<unsigned>(c - '0');
-      } else if ((c | 0x20) >= 'a' && (c | 0x20) <= 'f') {
-        digit = static_cast<unsigned>((c | 0x20) - 'a' + 10);
-      } else {
-        return false;
-      }
-      value = value << 4 | digit;
-    }
-    return true;
-  }
-  if (text.empty() || text.size() > 19 || (text.size() > 1 && text[0] == '0')) return false;  // octal, binary
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + static_cast<unsigned>(c - '0');  // nineteen digits never overflow
-  }
-  return true;
-}
-
-// fitsPlainly tells whether lit is a plain literal (plainValue) whose value
-// kind holds; int, uint and uintptr, whose size is the target's, never do.
-bool fitsPlainly(const syntax::BasicLit* lit, BasicKind kind) {
-  std::uint64_t limit;
-  switch (kind) {
-    case BasicKind::Int8: limit = 0x7f; break;
-    case BasicKind::Int16: limit = 0x7fff; break;
-    case BasicKind::Int32: limit = 0x7fffffff; break;
-    case BasicKind::Int64: limit = 0x7fffffffffffffff; break;
-    case BasicKind::Uint8: limit = 0xff; break;
-    case BasicKind::Uint16: limit = 0xffff; break;
-    case BasicKind::Uint32: limit = 0xffffffff; break;
-    case BasicKind::Uint64: limit = ~std::uint64_t{0}; break;
-    default: return false;
-  }
-  std::uint64_t value;
-  return plainValue(lit, value) && value <= limit;
-}
-
-// plainString tells whether lit is a string literal whose value is its
-// text: a quoted one without escapes, or a raw one. Such an element of a
-// string kind, like a plain integer, records nothing and reports nothing.
-bool plainString(const syntax::BasicLit* lit, BasicKind kind) {
-  if (kind != BasicKind::String || lit->LitKind != Token::STRING) return false;
-  std::string_view text = lit->Value();
-  if (text.size() < 2 || text.front() != text.back()) return false;
-  if (text.front() == '`') return true;
-  return text.front() == '"' && text.find_first_of("\\\n") == std::string_view::npos;
-}
-
-}  // namespace
 
 std::int64_t indexedElts(Checker& check, std::span<syntax::Expr*> elts, Type* type, std::int64_t length) {
   // Indices seen so far: a bitmap for the usual dense small indices (table
