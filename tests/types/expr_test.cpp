@@ -427,6 +427,93 @@ var d = Range{1, 2, "z"}
   EXPECT_EQ(usesOf(p, "S").size(), 2u);
 }
 
+// Constant expressions of literals and the package's untyped integer
+// constants, as generated tables write their keys and elements, are worked
+// out in machine integers; what they report and the uses they record must
+// be what the ordinary check gives, whatever stays out of that path.
+TEST_F(ExprTest, ConstantExpressionsOfTablesCheckLikeAnyOperand) {
+  CheckedPackage* p = check(R"(package m
+
+const (
+	jis0208       = 1
+	jis0212       = 2
+	big           = 1 << 40
+	neg           = -3
+	typed   uint8 = 7
+	half          = 1.5
+)
+
+type Pair struct {
+	Lo, Hi uint16
+	Name   string
+}
+
+var a = [...]uint16{
+	19968 - 19968: jis0208<<14 | 0x0F<<7 | 0x4B,
+	19969 - 19968: jis0212<<14 | 0x22<<7 | 0x59,
+	3 - 1:         jis0208 << 17,
+	3:             -jis0208,
+	4:             ^0 & 0xff,
+	5:             (jis0208 + jis0212) * 3 &^ 1,
+	6:             typed + 1,
+	7:             big >> 30,
+	8:             neg << 2,
+	9:             1 << 70 >> 60,
+	10:            missing | 1,
+	2 - 1:         5,
+	11:            half,
+	12:            7 / 2,
+	13:            big << 30,
+	14:            big * big,
+	-jis0208:      1,
+	jis0212 << 40: 1,
+}
+var b = []int8{jis0208 << 6, jis0208 << 7, -jis0212 * 64, -(jis0212 * 65), +jis0208 ^ 1}
+var c = []Pair{{jis0208, jis0212 << 8, ""}, {Lo: jis0208 << 16}, {Hi: jis0212 - 3}, {Hi: big >> 25}}
+
+// Keys show the values worked out: 11, 16, 16 again, 15, 11 again, 5, 24 and 20.
+var k = [...]int8{
+	jis0212*5 + 1:       1,
+	jis0212 << 3:        2,
+	big >> 36:           3,
+	0xff &^ 0xf0:        4,
+	^-12:                5,
+	6 ^ 3:               6,
+	12&10 | 24:          7,
+	(jis0208 - 2) * -20: 8,
+}
+)");
+  ASSERT_NE(p, nullptr);
+  const std::string array = " value in array or slice literal";
+  EXPECT_EQ(errors(p),
+            "cannot use (expression) (constant 131072 of type untyped int) as uint16" + array + " (overflows)\n"
+            "cannot use (expression) (constant -1 of type untyped int) as uint16" + array + " (overflows)\n"
+            "cannot use (expression) (constant 8 of type uint8) as uint16" + array + "\n"
+            "cannot use (expression) (constant -12 of type untyped int) as uint16" + array + " (overflows)\n"
+            "undefined: missing\n"
+            "duplicate index 1 in array or slice literal\n"
+            "cannot use half (constant 1.5 of type untyped float) as uint16" + array + " (truncated)\n"
+            "cannot use (expression) (constant 1180591620717411303424 of type untyped int) as uint16" + array +
+            " (overflows)\n"
+            "cannot use (expression) (constant 1208925819614629174706176 of type untyped int) as uint16" + array +
+            " (overflows)\n"
+            "invalid argument: index (expression) must not be negative\n"
+            "cannot use (expression) (constant 128 of type untyped int) as int8" + array + " (overflows)\n"
+            "cannot use (expression) (constant -130 of type untyped int) as int8" + array + " (overflows)\n"
+            "cannot use (expression) (constant 65536 of type untyped int) as uint16 value in struct literal "
+            "(overflows)\n"
+            "cannot use (expression) (constant -1 of type untyped int) as uint16 value in struct literal "
+            "(overflows)\n"
+            "duplicate index 16 in array or slice literal\n"
+            "duplicate index 11 in array or slice literal\n");
+  EXPECT_EQ(typeOf(def(p, "k")), "[25]int8");
+  // Every name is recorded once, on either path.
+  EXPECT_EQ(usesOf(p, "jis0208").size(), 11u);
+  EXPECT_EQ(usesOf(p, "jis0212").size(), 9u);
+  for (Object* use : usesOf(p, "jis0208")) EXPECT_EQ(use, def(p, "jis0208"));
+  EXPECT_EQ(typeOf(def(p, "a")), "[2199023255553]uint16");
+}
+
 // Keys of array and slice literals: bounds, duplicates and the length of
 // [...] arrays, whatever form the key is written in.
 TEST_F(ExprTest, KeyedTableElementsCheckTheirIndices) {

@@ -205,6 +205,131 @@ bool plainString(const syntax::BasicLit* lit, BasicKind kind) {
 }
 
 
+// fits tells whether value is representable in kind, for the sized integer
+// kinds (int, uint and uintptr, whose size is the target's, never do).
+bool fits(std::int64_t value, BasicKind kind) {
+  switch (kind) {
+    case BasicKind::Int8: return value >= INT8_MIN && value <= INT8_MAX;
+    case BasicKind::Int16: return value >= INT16_MIN && value <= INT16_MAX;
+    case BasicKind::Int32: return value >= INT32_MIN && value <= INT32_MAX;
+    case BasicKind::Int64: return true;
+    case BasicKind::Uint8: return value >= 0 && value <= UINT8_MAX;
+    case BasicKind::Uint16: return value >= 0 && value <= UINT16_MAX;
+    case BasicKind::Uint32: return value >= 0 && value <= UINT32_MAX;
+    case BasicKind::Uint64: return value >= 0;
+    default: return false;
+  }
+}
+
+// PlainConstant evaluates the integer constant expressions of generated
+// tables (jis0208<<14 | 0x0F<<7 | 0x4B, 19968 - 19968) in machine integers:
+// plain literals (plainValue) and untyped integer constants of the package
+// checked, declared already, joined by + - * | & ^ &^ << >>, unary + - ^ and
+// parentheses, every step within int64. Such an expression, checked where
+// its value fits, reports nothing, and records only its names' uses. On
+// anything else it gives up, having recorded nothing, and the expression is
+// checked the ordinary way.
+class PlainConstant {
+ public:
+  explicit PlainConstant(Checker& check) : check_(check) {}
+
+  // evaluate gives e's value, or false; keep records the uses of the names
+  // it met, once the value is taken.
+  bool evaluate(syntax::Expr* e, std::int64_t& value) {
+    uses_.clear();
+    return eval(e, value, 0);
+  }
+  void keep() {
+    for (auto [id, obj] : uses_) check_.recordUse(id, obj);
+  }
+
+  // holds tells whether e is such an expression whose value type (a sized
+  // integer kind) holds; if so its uses are recorded.
+  bool holds(syntax::Expr* e, Type* type) {
+    auto* basic = as<Basic>(underlying(type));
+    std::int64_t value;
+    if (basic == nullptr || !evaluate(e, value) || !fits(value, basic->basicKind)) return false;
+    keep();
+    return true;
+  }
+
+ private:
+  static constexpr int kMaxDepth = 16;
+
+  bool eval(syntax::Expr* e, std::int64_t& value, int depth) {
+    if (depth > kMaxDepth) return false;
+    switch (e->kind) {
+      case syntax::NodeKind::BasicLit: {
+        std::uint64_t plain;
+        if (!plainValue(static_cast<syntax::BasicLit*>(e), plain) || plain > INT64_MAX) return false;
+        value = static_cast<std::int64_t>(plain);
+        return true;
+      }
+      case syntax::NodeKind::Ident: return constant(static_cast<syntax::Ident*>(e), value);
+      case syntax::NodeKind::ParenExpr: return eval(static_cast<syntax::ParenExpr*>(e)->X, value, depth + 1);
+      case syntax::NodeKind::UnaryExpr: {
+        auto* u = static_cast<syntax::UnaryExpr*>(e);
+        std::int64_t x;
+        if (!eval(u->X, x, depth + 1) || x == INT64_MIN) return false;
+        switch (u->Op) {
+          case Token::ADD: value = x; return true;
+          case Token::SUB: value = -x; return true;
+          case Token::XOR: value = ~x; return true;  // -x-1, as for any untyped integer
+          default: return false;
+        }
+      }
+      case syntax::NodeKind::BinaryExpr: {
+        auto* b = static_cast<syntax::BinaryExpr*>(e);
+        std::int64_t x, y;
+        if (!eval(b->X, x, depth + 1) || !eval(b->Y, y, depth + 1)) return false;
+        return binary(b->Op, x, y, value);
+      }
+      default: return false;
+    }
+  }
+
+  static bool binary(Token op, std::int64_t x, std::int64_t y, std::int64_t& value) {
+    switch (op) {
+      case Token::ADD: return !__builtin_add_overflow(x, y, &value);
+      case Token::SUB: return !__builtin_sub_overflow(x, y, &value);
+      case Token::MUL: return !__builtin_mul_overflow(x, y, &value);
+      case Token::OR: value = x | y; return true;
+      case Token::AND: value = x & y; return true;
+      case Token::XOR: value = x ^ y; return true;
+      case Token::AND_NOT: value = x & ~y; return true;
+      case Token::SHL:
+        if (y < 0 || y > 62 || x < 0 || x > (INT64_MAX >> y)) return false;
+        value = x << y;
+        return true;
+      case Token::SHR:
+        if (y < 0 || y > 62 || x < 0) return false;
+        value = x >> y;
+        return true;
+      default: return false;  // division, comparisons, logic: the ordinary way
+    }
+  }
+
+  // constant reads a name denoting an untyped integer constant of the
+  // package, declared already: ident would then only record its use.
+  bool constant(syntax::Ident* id, std::int64_t& value) {
+    Object* obj = check_.lookupScope(id->Name()).second;
+    if (obj == nullptr || obj->kind != ObjectKind::Const || obj->pkg != check_.pkg || obj == universeIota() ||
+        obj->color != Color::Black)
+      return false;
+    auto* basic = as<Basic>(obj->typ);
+    const constant::Value& val = static_cast<Const*>(obj)->val;
+    if (basic == nullptr || basic->basicKind != BasicKind::UntypedInt || val.kind() != constant::Kind::Int) return false;
+    bool exact = false;
+    value = constant::int64Val(val, &exact);
+    if (!exact) return false;
+    uses_.emplace_back(id, obj);
+    return true;
+  }
+
+  Checker& check_;
+  std::vector<std::pair<syntax::Ident*, Object*>> uses_;
+};
+
 // plainLiteral tells whether e is a literal that, as a value of type, is
 // checked with nothing to record or report (fitsPlainly, plainString).
 bool plainLiteral(syntax::Expr* e, Type* type) {
@@ -245,6 +370,7 @@ void Checker::compositeLit(Operand& x, syntax::CompositeLit* e, Type* hint) {
     case TypeKind::Struct: {
       if (e->Elts.empty()) break;
       std::span<Var*> fields = static_cast<Struct*>(u)->fields;
+      PlainConstant constants(*this);
       if (syntax::isa<syntax::KeyValueExpr>(e->Elts[0])) {
         std::vector<bool> visited(fields.size(), false);
         for (syntax::Expr* elt : e->Elts) {
@@ -256,7 +382,8 @@ void Checker::compositeLit(Operand& x, syntax::CompositeLit* e, Type* hint) {
           auto* key = syntax::as<syntax::Ident>(kv->Key);
           const int i = key != nullptr ? fieldIndex(fields, pkg, key->Name()) : -1;
           // A plain literal value of a known field, as in tables, is checked by its text alone.
-          const bool plain = i >= 0 && plainLiteral(kv->Value, fields[static_cast<std::size_t>(i)]->type());
+          const bool plain = i >= 0 && (plainLiteral(kv->Value, fields[static_cast<std::size_t>(i)]->type()) ||
+                                        constants.holds(kv->Value, fields[static_cast<std::size_t>(i)]->type()));
           if (!plain) expr(nullptr, x, kv->Value);
           if (key == nullptr) {
             errorf(syntax::nodePos(kv), "invalid field name ", kv->Key, " in struct literal");
@@ -282,8 +409,8 @@ void Checker::compositeLit(Operand& x, syntax::CompositeLit* e, Type* hint) {
             errorf(syntax::nodePos(elt), "mixture of field:value and value elements in struct literal");
             continue;
           }
-          if (i < fields.size() && plainLiteral(elt, fields[i]->type()) &&
-              (fields[i]->exported() || samePackage(fields[i]->pkg, pkg)))
+          if (i < fields.size() && (fields[i]->exported() || samePackage(fields[i]->pkg, pkg)) &&
+              (plainLiteral(elt, fields[i]->type()) || constants.holds(elt, fields[i]->type())))
             continue;  // checked by its text alone, as above
           expr(nullptr, x, elt);
           if (i >= fields.size()) {
@@ -381,6 +508,7 @@ std::int64_t indexedElts(Checker& check, std::span<syntax::Expr*> elts, Type* ty
   };
   std::int64_t index = 0, max = 0;
   auto* basic = as<Basic>(underlying(type));
+  PlainConstant constants(check);
   for (syntax::Expr* e : elts) {
     // An element's index is its key, if it has one, else the previous index + 1.
     bool validIndex = false;
@@ -391,9 +519,15 @@ std::int64_t indexedElts(Checker& check, std::span<syntax::Expr*> elts, Type* ty
       // A plain key below 2^31 (an int on every target) and in bounds is an
       // index checked the ordinary way with nothing to report.
       std::uint64_t plain;
+      std::int64_t evaluated;
       if (plainValue(syntax::as<syntax::BasicLit>(kv->Key), plain) && plain < (std::uint64_t{1} << 31) &&
           (length < 0 || static_cast<std::int64_t>(plain) < length)) {
         i = static_cast<std::int64_t>(plain);
+        t = basicType(BasicKind::Int);
+      } else if (constants.evaluate(kv->Key, evaluated) && evaluated >= 0 && evaluated < (std::int64_t{1} << 31) &&
+                 (length < 0 || evaluated < length)) {
+        constants.keep();
+        i = evaluated;
         t = basicType(BasicKind::Int);
       } else {
         i = check.index(kv->Key, length, &t);
@@ -423,6 +557,8 @@ std::int64_t indexedElts(Checker& check, std::span<syntax::Expr*> elts, Type* ty
     if (auto* lit = syntax::as<syntax::BasicLit>(eval); lit != nullptr && basic != nullptr) {
       if (fitsPlainly(lit, basic->basicKind) || plainString(lit, basic->basicKind)) continue;
       check.literalElement(x, lit);
+    } else if (basic != nullptr && constants.holds(eval, type)) {
+      continue;
     } else {
       check.exprWithHint(x, eval, type);
     }
