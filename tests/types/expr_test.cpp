@@ -12,6 +12,7 @@
 
 #include "golang/load/package_graph.h"
 #include "golang/source/position_table.h"
+#include "golang/types/constant.h"
 #include "golang/types/object.h"
 #include "golang/types/program.h"
 #include "golang/types/type.h"
@@ -512,6 +513,28 @@ var k = [...]int8{
   EXPECT_EQ(usesOf(p, "jis0212").size(), 9u);
   for (Object* use : usesOf(p, "jis0208")) EXPECT_EQ(use, def(p, "jis0208"));
   EXPECT_EQ(typeOf(def(p, "a")), "[2199023255553]uint16");
+}
+
+// Long sums of string literals are added up at once; their values, and what
+// sums that are not only literals report, must be those of the ordinary way.
+TEST_F(ExprTest, LongSumsOfStringLiteralsAreTheirConcatenation) {
+  CheckedPackage* p = check(R"(package m
+
+const long = "a" + "b\x00" + `c\n` + "d" + "\u00e9" + "f" + "g" + "h" + "i"
+const short = "a" + "b"
+const mixed = "a" + "b" + "c" + "d" + "e" + "f" + "g" + short + "h"
+const grouped = ("a" + "b") + "c" + "d" + "e" + "f" + "g" + "h" + "i"
+
+var n [len(long)]byte
+var wrong = "z" + "y" + "x" + "w" + "v" + "u" + "t" + "s" + 1
+)");
+  ASSERT_NE(p, nullptr);
+  auto value = [&](std::string_view name) { return constant::stringVal(static_cast<Const*>(def(p, name))->val); };
+  EXPECT_EQ(value("long"), std::string("ab\0c\\nd\xc3\xa9" "fghi", 13));
+  EXPECT_EQ(value("mixed"), "abcdefgabh");
+  EXPECT_EQ(value("grouped"), "abcdefghi");
+  EXPECT_EQ(typeOf(def(p, "n")), "[13]byte");
+  EXPECT_EQ(errors(p), "invalid operation: (expression) (mismatched types untyped string and untyped int)\n");
 }
 
 // Keys of array and slice literals: bounds, duplicates and the length of

@@ -391,6 +391,10 @@ class Checker final : public Resolver {
   void singleValue(Operand& x);
   void unary(Operand& x, syntax::UnaryExpr* e);
   void binary(Operand& x, syntax::Expr* e, syntax::Expr* lhs, syntax::Expr* rhs, syntax::Token op, Pos opPos);
+  // stringSum makes x the constant e = lhs + rhs when e is a long sum of
+  // string literals only (generated tables hold thousands), added up at
+  // once; false, with nothing done, for anything else.
+  bool stringSum(Operand& x, syntax::Expr* e, syntax::Expr* lhs, syntax::Expr* rhs);
   void shift(Operand& x, Operand& y, syntax::Expr* e, syntax::Token op);
   void comparison(Operand& x, Operand& y, syntax::Token op, bool switchCase);
   void matchTypes(Operand& x, Operand& y);

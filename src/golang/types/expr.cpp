@@ -737,7 +737,46 @@ void Checker::shift(Operand& x, Operand& y, syntax::Expr* e, Token op) {
   x.mode = OperandMode::Value;
 }
 
+bool Checker::stringSum(Operand& x, syntax::Expr* e, syntax::Expr* lhs, syntax::Expr* rhs) {
+  // The sum, as parsed, leans left: its literals are the right operands down
+  // the left spine, then the operand that ends it. Short sums, and sums of
+  // anything else, go the ordinary way (one operand after the other, through
+  // a recursion as deep as the sum is long).
+  constexpr std::size_t kShortest = 8;
+  auto stringLit = [](syntax::Expr* operand) {
+    auto* lit = syntax::as<syntax::BasicLit>(operand);
+    return lit != nullptr && lit->LitKind == Token::STRING ? lit : nullptr;
+  };
+  std::vector<syntax::BasicLit*> lastFirst;
+  syntax::BasicLit* lit = stringLit(rhs);
+  if (lit == nullptr) return false;
+  lastFirst.push_back(lit);
+  syntax::Expr* left = lhs;
+  for (auto* sum = syntax::as<syntax::BinaryExpr>(left); sum != nullptr && sum->Op == Token::ADD;
+       sum = syntax::as<syntax::BinaryExpr>(left)) {
+    if ((lit = stringLit(sum->Y)) == nullptr) return false;
+    lastFirst.push_back(lit);
+    left = sum->X;
+  }
+  if ((lit = stringLit(left)) == nullptr) return false;
+  lastFirst.push_back(lit);
+  if (lastFirst.size() < kShortest) return false;
+  std::string sum;
+  for (auto it = lastFirst.rbegin(); it != lastFirst.rend(); ++it) {
+    constant::Value part = constant::makeFromLiteral((*it)->Value(), Token::STRING);
+    if (part.kind() != constant::Kind::String) return false;  // malformed: reported the ordinary way
+    sum += constant::stringVal(part);
+    if (sum.size() > constant::kMaxStringBytes) return false;  // too long: likewise
+  }
+  x.mode = OperandMode::Constant;
+  x.type = basicType(BasicKind::UntypedString);
+  x.val = constant::makeString(std::move(sum));
+  x.expr = e;
+  return true;
+}
+
 void Checker::binary(Operand& x, syntax::Expr* e, syntax::Expr* lhs, syntax::Expr* rhs, Token op, Pos oPos) {
+  if (op == Token::ADD && e != nullptr && stringSum(x, e, lhs, rhs)) return;
   Operand y;
   expr(nullptr, x, lhs);
   expr(nullptr, y, rhs);
