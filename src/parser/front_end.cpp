@@ -12,6 +12,7 @@
 #include "golang/types/parse_ahead.h"
 #include "golang/types/program.h"
 #include "golang/types/speculative_check.h"
+#include "parser/module_graph.h"
 
 namespace parser {
 namespace {
@@ -58,6 +59,13 @@ golang::types::ParseAhead::Guide parseAheadGuide(const std::string& moduleDir,
     bool replaced = std::any_of(parsed.file->replacements.begin(), parsed.file->replacements.end(),
                                 [&](const golang::modfile::Replace& r) { return r.oldPath == require.path; });
     if (!replaced) guide.requirements.emplace_back(require.path, require.version);
+  }
+  // Before go 1.17 the go.mod need not name every module that provides a
+  // package; the module cache's go.mod files tell the rest, unless a replace
+  // or exclude directive changes the graph (the listing then answers).
+  if (!guide.vendored && !guide.gomodcache.empty() && unprunedGraph(guide.moduleGoVersion) &&
+      parsed.file->replacements.empty() && parsed.file->exclusions.empty()) {
+    guide.moduleGraph = [requirements = guide.requirements, guide] { return selectedModules(requirements, guide); };
   }
   return guide;
 }

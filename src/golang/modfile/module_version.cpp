@@ -1,5 +1,7 @@
 #include "golang/modfile/module_version.h"
 
+#include <algorithm>
+
 namespace golang::modfile::version {
 namespace {
 
@@ -11,7 +13,8 @@ bool isIdentifierChar(char c) {
 
 // SemanticVersion holds the parts of a parsed "vMAJOR[.MINOR[.PATCH[-PRE][+BUILD]]]".
 struct SemanticVersion {
-  std::string_view major;
+  std::string_view major, minor = "0", patch = "0";
+  std::string_view prerelease;    // "-..." or empty
   std::string_view missingParts;  // ".0.0" or ".0" for the short forms
   std::string_view build;         // "+..." or empty
 };
@@ -58,7 +61,6 @@ std::optional<SemanticVersion> parse(std::string_view text) {
   if (text.empty() || text[0] != 'v') return std::nullopt;
   SemanticVersion parsed;
   std::string_view rest = text.substr(1);
-  std::string_view ignored;
   if (!takeNumber(rest, parsed.major)) return std::nullopt;
   if (rest.empty()) {
     parsed.missingParts = ".0.0";
@@ -66,18 +68,48 @@ std::optional<SemanticVersion> parse(std::string_view text) {
   }
   if (rest[0] != '.') return std::nullopt;
   rest.remove_prefix(1);
-  if (!takeNumber(rest, ignored)) return std::nullopt;
+  if (!takeNumber(rest, parsed.minor)) return std::nullopt;
   if (rest.empty()) {
     parsed.missingParts = ".0";
     return parsed;
   }
   if (rest[0] != '.') return std::nullopt;
   rest.remove_prefix(1);
-  if (!takeNumber(rest, ignored)) return std::nullopt;
-  if (!rest.empty() && rest[0] == '-' && !takeDottedIdentifiers(rest, ignored, '+', true)) return std::nullopt;
+  if (!takeNumber(rest, parsed.patch)) return std::nullopt;
+  if (!rest.empty() && rest[0] == '-' && !takeDottedIdentifiers(rest, parsed.prerelease, '+', true))
+    return std::nullopt;
   if (!rest.empty() && rest[0] == '+' && !takeDottedIdentifiers(rest, parsed.build, '\0', false)) return std::nullopt;
   if (!rest.empty()) return std::nullopt;
   return parsed;
+}
+
+// compareNumbers orders decimal numbers without leading zeros.
+int compareNumbers(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  return a < b ? -1 : a > b ? 1 : 0;
+}
+
+// comparePrereleases orders "-a.b" lists: none is above any; identifiers
+// compare numerically when both are numbers, and numbers come first.
+int comparePrereleases(std::string_view a, std::string_view b) {
+  if (a == b) return 0;
+  if (a.empty()) return 1;
+  if (b.empty()) return -1;
+  a.remove_prefix(1);
+  b.remove_prefix(1);
+  auto numeric = [](std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return isDigit(c); });
+  };
+  while (!a.empty() && !b.empty()) {
+    std::string_view x = a.substr(0, a.find('.')), y = b.substr(0, b.find('.'));
+    a.remove_prefix(std::min(a.size(), x.size() + 1));
+    b.remove_prefix(std::min(b.size(), y.size() + 1));
+    const bool xn = numeric(x), yn = numeric(y);
+    if (xn != yn) return xn ? -1 : 1;
+    const int c = xn ? compareNumbers(x, y) : (x < y ? -1 : x > y ? 1 : 0);
+    if (c != 0) return c;
+  }
+  return a.empty() ? (b.empty() ? 0 : -1) : 1;
 }
 
 PathMajor splitGopkgIn(std::string_view path) {
@@ -102,6 +134,15 @@ std::string canonical(std::string_view text) {
     return result;
   }
   return std::string(text) + std::string(parsed->missingParts);
+}
+
+int compare(std::string_view v, std::string_view w) {
+  const auto a = parse(v), b = parse(w);
+  if (!a || !b) return a ? 1 : b ? -1 : 0;
+  for (auto [x, y] : {std::pair{a->major, b->major}, std::pair{a->minor, b->minor}, std::pair{a->patch, b->patch}}) {
+    if (const int c = compareNumbers(x, y); c != 0) return c;
+  }
+  return comparePrereleases(a->prerelease, b->prerelease);
 }
 
 std::string_view major(std::string_view text) {

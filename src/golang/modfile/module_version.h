@@ -2,7 +2,8 @@
 // file's require, exclude and replace lines check them.
 //
 // Owns: nothing (pure functions). Calls: the C++ runtime only.
-// Internal to golang_modfile.
+// Internal to golang_modfile, but for compare, which the module graph's
+// guess uses too.
 #pragma once
 
 #include <optional>
@@ -15,6 +16,10 @@ namespace golang::modfile::version {
 // "v1.2.0", "v1.2.3+meta" -> "v1.2.3") keeping the special "+incompatible"
 // build suffix; empty when version is not a semantic version.
 std::string canonical(std::string_view version);
+
+// compare orders two versions as semantic versions: -1, 0 or 1. Build
+// suffixes do not count; an invalid version is below every valid one.
+int compare(std::string_view v, std::string_view w);
 
 // major gives "vN" of a valid semantic version, empty otherwise.
 std::string_view major(std::string_view version);

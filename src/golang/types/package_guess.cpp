@@ -169,6 +169,15 @@ void PackageGuess::readVendorManifest() {
   flush();
 }
 
+bool PackageGuess::takeModuleGraph() {
+  if (moduleGraphTaken_ || !guide_.moduleGraph) return false;
+  moduleGraphTaken_ = true;
+  std::vector<ParseAhead::Requirement> modules = guide_.moduleGraph();
+  if (modules.empty()) return false;
+  guide_.requirements = std::move(modules);
+  return true;
+}
+
 bool PackageGuess::goVersionOf(std::string_view importPath, bool standard, std::string& version) {
   if (standard) {
     // The listing names no module for standard packages, even in GOROOT/src.
@@ -206,6 +215,9 @@ std::unique_ptr<load::ListedPackage> PackageGuess::dependency(std::string_view i
   if (importPathHasPrefix(importPath, guide_.modulePath)) return nullptr;  // the module's own, yet not guessed
   const bool standard = standardTree(importPath);
   std::string dir = ParseAhead::importDirectory(importPath, guide_);
+  // A module the main module does not require itself may be one that its requirements do.
+  if (dir.empty() && !standard && ParseAhead::owningRequirement(importPath, guide_) == nullptr && takeModuleGraph())
+    dir = ParseAhead::importDirectory(importPath, guide_);
   if (dir.empty() || !isDirectory(dir)) return nullptr;
   std::string goVersion;
   if (!goVersionOf(importPath, standard, goVersion)) return nullptr;

@@ -74,6 +74,9 @@ class PackageGuess {
   // readVendorManifest learns the go version of every vendored package's module.
   void readVendorManifest();
   bool standardTree(std::string_view importPath) const;
+  // takeModuleGraph replaces the requirements by the whole module graph's
+  // modules, once, when the guide can tell them; false when it cannot.
+  bool takeModuleGraph();
   // aheadFile is a dependency file read ahead, or null.
   const ParseAhead::ParsedFile* aheadFile(const std::string& file) const;
   bool cgoEnabled() const;
@@ -86,6 +89,7 @@ class PackageGuess {
   std::unordered_map<std::string, std::string> moduleGoVersions_;   // module directory -> go line
   std::unordered_map<std::string, std::string> vendoredGoVersions_;  // vendored package -> its module's go line
   bool vendorManifestRead_ = false;
+  bool moduleGraphTaken_ = false;
   const AheadFiles* dependencyFiles_ = nullptr;
 };
 

@@ -83,6 +83,10 @@ class ParseAhead {
     bool vendored = false;     // required modules come from moduleDir/vendor
     // Required modules (path, version) that no replace directive redirects.
     std::vector<Requirement> requirements;
+    // When set, the modules of the whole module graph, each at its selected
+    // version (empty when unknown): asked for once, when a package's module
+    // is not among requirements.
+    std::function<std::vector<Requirement>()> moduleGraph;
   };
 
   // start begins guessing, reading and parsing the module's files and then
