@@ -68,8 +68,10 @@ void ParseAhead::parseModuleFiles(const Guide& guide, source::PositionTable& pos
   std::atomic<std::size_t> read{0};  // jobs[0, read & ~kAllRead) are read
   std::atomic<std::size_t> next{0};  // the next job to parse
   std::atomic<bool> failed{false};
+  // Small chunks: each helper's last one is mapped whole however little of
+  // it is used, and on many cores that added up to megabytes.
   for (unsigned w = 1; w < threads; ++w) {
-    helperArenas_.push_back(std::make_unique<source::Arena>(1 << 20));
+    helperArenas_.push_back(std::make_unique<source::Arena>(1 << 18));
     helperArenas_.back()->prefault();
   }
   auto parseAll = [&](source::Arena& arena) {
