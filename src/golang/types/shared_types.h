@@ -6,13 +6,14 @@
 // its types' methods, and its loading all take it (Object::type,
 // qualifiedIdent, namedMethod). A declaration so completed is published by
 // a release store of its colour (black), which type() reads with an
-// acquire load before it takes the type without the lock. Most of what they hold is final once their
-// package is checked; what is computed from them on first request (the
-// underlying type and methods of an instance, a type set, a method index,
-// the interfaces a type was found to satisfy, the instance table) is
-// computed under one lock, taken only on that first request and only while
-// threads share the types. A result so computed is published with a release
-// store and its fast path reads it with an acquire load (settled/publish).
+// acquire load before it takes the type without the lock. Most of what the
+// checked packages hold is final once they are checked; what is computed
+// from them on first request (the underlying type and methods of an
+// instance, a type set, a method index, the interfaces a type was found to
+// satisfy, the instance table) is computed under the same lock, taken only
+// on that first request and only while threads share the types. A result
+// so computed is published with a release store and its fast path reads it
+// with an acquire load (settled/publish).
 //
 // Owns: the lock and the flag saying types are shared. Calls: the arena,
 // scope.h, typeset.h, universe.h.
