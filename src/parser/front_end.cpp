@@ -65,7 +65,7 @@ golang::types::ParseAhead::Guide parseAheadGuide(const std::string& moduleDir,
   // or exclude directive changes the graph (the listing then answers).
   if (!guide.vendored && !guide.gomodcache.empty() && unprunedGraph(guide.moduleGoVersion) &&
       parsed.file->replacements.empty() && parsed.file->exclusions.empty()) {
-    guide.moduleGraph = [requirements = guide.requirements, guide] { return selectedModules(requirements, guide); };
+    guide.moduleGraph = [guide] { return selectedModules(guide.requirements, guide); };
   }
   return guide;
 }

@@ -174,23 +174,27 @@ bool plainValue(const syntax::BasicLit* lit, std::uint64_t& value) {
   return true;
 }
 
-// fitsPlainly tells whether lit is a plain literal (plainValue) whose value
-// kind holds; int, uint and uintptr, whose size is the target's, never do.
-bool fitsPlainly(const syntax::BasicLit* lit, BasicKind kind) {
-  std::uint64_t limit;
+// sizedRange gives the values of a sized integer kind, [-low, high]; false
+// for the others (int, uint and uintptr, whose size is the target's, too).
+bool sizedRange(BasicKind kind, std::uint64_t& low, std::uint64_t& high) {
   switch (kind) {
-    case BasicKind::Int8: limit = 0x7f; break;
-    case BasicKind::Int16: limit = 0x7fff; break;
-    case BasicKind::Int32: limit = 0x7fffffff; break;
-    case BasicKind::Int64: limit = 0x7fffffffffffffff; break;
-    case BasicKind::Uint8: limit = 0xff; break;
-    case BasicKind::Uint16: limit = 0xffff; break;
-    case BasicKind::Uint32: limit = 0xffffffff; break;
-    case BasicKind::Uint64: limit = ~std::uint64_t{0}; break;
+    case BasicKind::Int8: low = 0x80, high = 0x7f; return true;
+    case BasicKind::Int16: low = 0x8000, high = 0x7fff; return true;
+    case BasicKind::Int32: low = 0x80000000, high = 0x7fffffff; return true;
+    case BasicKind::Int64: low = 0x8000000000000000, high = 0x7fffffffffffffff; return true;
+    case BasicKind::Uint8: low = 0, high = 0xff; return true;
+    case BasicKind::Uint16: low = 0, high = 0xffff; return true;
+    case BasicKind::Uint32: low = 0, high = 0xffffffff; return true;
+    case BasicKind::Uint64: low = 0, high = ~std::uint64_t{0}; return true;
     default: return false;
   }
-  std::uint64_t value;
-  return plainValue(lit, value) && value <= limit;
+}
+
+// fitsPlainly tells whether lit is a plain literal (plainValue) whose value
+// kind holds.
+bool fitsPlainly(const syntax::BasicLit* lit, BasicKind kind) {
+  std::uint64_t low, high, value;
+  return sizedRange(kind, low, high) && plainValue(lit, value) && value <= high;
 }
 
 // plainString tells whether lit is a string literal whose value is its
@@ -204,21 +208,12 @@ bool plainString(const syntax::BasicLit* lit, BasicKind kind) {
   return text.front() == '"' && text.find_first_of("\\\n") == std::string_view::npos;
 }
 
-
-// fits tells whether value is representable in kind, for the sized integer
-// kinds (int, uint and uintptr, whose size is the target's, never do).
+// fits tells whether value is representable in kind, a sized integer kind.
 bool fits(std::int64_t value, BasicKind kind) {
-  switch (kind) {
-    case BasicKind::Int8: return value >= INT8_MIN && value <= INT8_MAX;
-    case BasicKind::Int16: return value >= INT16_MIN && value <= INT16_MAX;
-    case BasicKind::Int32: return value >= INT32_MIN && value <= INT32_MAX;
-    case BasicKind::Int64: return true;
-    case BasicKind::Uint8: return value >= 0 && value <= UINT8_MAX;
-    case BasicKind::Uint16: return value >= 0 && value <= UINT16_MAX;
-    case BasicKind::Uint32: return value >= 0 && value <= UINT32_MAX;
-    case BasicKind::Uint64: return value >= 0;
-    default: return false;
-  }
+  std::uint64_t low, high;
+  if (!sizedRange(kind, low, high)) return false;
+  const auto magnitude = static_cast<std::uint64_t>(value < 0 ? -(value + 1) : value);  // no overflow at INT64_MIN
+  return value < 0 ? magnitude < low : magnitude <= high;
 }
 
 // PlainConstant evaluates the integer constant expressions of generated
@@ -243,12 +238,18 @@ class PlainConstant {
     for (auto [id, obj] : uses_) check_.recordUse(id, obj);
   }
 
-  // holds tells whether e is such an expression whose value type (a sized
-  // integer kind) holds; if so its uses are recorded.
+  // holds tells whether e, as a value of type, is checked with nothing to
+  // report: a plain literal that type holds (fitsPlainly, plainString), or
+  // such an expression whose value type (a sized integer kind) holds; its
+  // uses are then recorded.
   bool holds(syntax::Expr* e, Type* type) {
     auto* basic = as<Basic>(underlying(type));
+    if (basic == nullptr) return false;
+    if (auto* lit = syntax::as<syntax::BasicLit>(e);
+        lit != nullptr && (fitsPlainly(lit, basic->basicKind) || plainString(lit, basic->basicKind)))
+      return true;
     std::int64_t value;
-    if (basic == nullptr || !evaluate(e, value) || !fits(value, basic->basicKind)) return false;
+    if (!evaluate(e, value) || !fits(value, basic->basicKind)) return false;
     keep();
     return true;
   }
@@ -330,15 +331,6 @@ class PlainConstant {
   std::vector<std::pair<syntax::Ident*, Object*>> uses_;
 };
 
-// plainLiteral tells whether e is a literal that, as a value of type, is
-// checked with nothing to record or report (fitsPlainly, plainString).
-bool plainLiteral(syntax::Expr* e, Type* type) {
-  auto* lit = syntax::as<syntax::BasicLit>(e);
-  if (lit == nullptr) return false;
-  auto* basic = as<Basic>(underlying(type));
-  return basic != nullptr && (fitsPlainly(lit, basic->basicKind) || plainString(lit, basic->basicKind));
-}
-
 }  // namespace
 
 void Checker::compositeLit(Operand& x, syntax::CompositeLit* e, Type* hint) {
@@ -382,8 +374,7 @@ void Checker::compositeLit(Operand& x, syntax::CompositeLit* e, Type* hint) {
           auto* key = syntax::as<syntax::Ident>(kv->Key);
           const int i = key != nullptr ? fieldIndex(fields, pkg, key->Name()) : -1;
           // A plain literal value of a known field, as in tables, is checked by its text alone.
-          const bool plain = i >= 0 && (plainLiteral(kv->Value, fields[static_cast<std::size_t>(i)]->type()) ||
-                                        constants.holds(kv->Value, fields[static_cast<std::size_t>(i)]->type()));
+          const bool plain = i >= 0 && constants.holds(kv->Value, fields[static_cast<std::size_t>(i)]->type());
           if (!plain) expr(nullptr, x, kv->Value);
           if (key == nullptr) {
             errorf(syntax::nodePos(kv), "invalid field name ", kv->Key, " in struct literal");
@@ -410,7 +401,7 @@ void Checker::compositeLit(Operand& x, syntax::CompositeLit* e, Type* hint) {
             continue;
           }
           if (i < fields.size() && (fields[i]->exported() || samePackage(fields[i]->pkg, pkg)) &&
-              (plainLiteral(elt, fields[i]->type()) || constants.holds(elt, fields[i]->type())))
+              constants.holds(elt, fields[i]->type()))
             continue;  // checked by its text alone, as above
           expr(nullptr, x, elt);
           if (i >= fields.size()) {
@@ -492,7 +483,6 @@ void Checker::compositeLit(Operand& x, syntax::CompositeLit* e, Type* hint) {
   x.type = type;
 }
 
-
 std::int64_t indexedElts(Checker& check, std::span<syntax::Expr*> elts, Type* type, std::int64_t length) {
   // Indices seen so far: a bitmap for the usual dense small indices (table
   // literals have hundreds of thousands), a set for the rest.
@@ -516,18 +506,14 @@ std::int64_t indexedElts(Checker& check, std::span<syntax::Expr*> elts, Type* ty
     if (auto* kv = syntax::as<syntax::KeyValueExpr>(e)) {
       Type* t = nullptr;
       std::int64_t i;
-      // A plain key below 2^31 (an int on every target) and in bounds is an
+      // A plain key (a literal, or a constant expression as PlainConstant
+      // works out) below 2^31 (an int on every target) and in bounds is an
       // index checked the ordinary way with nothing to report.
-      std::uint64_t plain;
-      std::int64_t evaluated;
-      if (plainValue(syntax::as<syntax::BasicLit>(kv->Key), plain) && plain < (std::uint64_t{1} << 31) &&
-          (length < 0 || static_cast<std::int64_t>(plain) < length)) {
-        i = static_cast<std::int64_t>(plain);
-        t = basicType(BasicKind::Int);
-      } else if (constants.evaluate(kv->Key, evaluated) && evaluated >= 0 && evaluated < (std::int64_t{1} << 31) &&
-                 (length < 0 || evaluated < length)) {
+      std::int64_t plain;
+      if (constants.evaluate(kv->Key, plain) && plain >= 0 && plain < (std::int64_t{1} << 31) &&
+          (length < 0 || plain < length)) {
         constants.keep();
-        i = evaluated;
+        i = plain;
         t = basicType(BasicKind::Int);
       } else {
         i = check.index(kv->Key, length, &t);
@@ -554,11 +540,9 @@ std::int64_t indexedElts(Checker& check, std::span<syntax::Expr*> elts, Type* ty
     if (index > max) max = index;
 
     Operand x;
+    if (basic != nullptr && constants.holds(eval, type)) continue;
     if (auto* lit = syntax::as<syntax::BasicLit>(eval); lit != nullptr && basic != nullptr) {
-      if (fitsPlainly(lit, basic->basicKind) || plainString(lit, basic->basicKind)) continue;
       check.literalElement(x, lit);
-    } else if (basic != nullptr && constants.holds(eval, type)) {
-      continue;
     } else {
       check.exprWithHint(x, eval, type);
     }

@@ -24,31 +24,27 @@ bool resolvable(const Object* obj) {
 
 }  // namespace
 
-Type* Object::type() {
-  if (shared_types::active.load(std::memory_order_relaxed) != 0) [[unlikely]] return typeWhileShared();
-  if (typ == nullptr && color != Color::Black && resolvable(this)) pkg->resolver->resolveObject(this);
-  return typ != nullptr ? typ : invalidType();
-}
-
-Type* Object::typeWhileShared() {
+bool Object::sharedUnderLock() {
   // The thread's own package, and declarations complete (black), need no
   // lock: the first only this thread writes, the second nobody any more.
   // Objects that are not package-level are complete with the scope or
   // type that holds them, and that was reached through one or the other.
-  if (pkg == shared_types::ownPackage || std::atomic_ref<Color>(color).load(std::memory_order_acquire) == Color::Black ||
-      !resolvable(this)) {
-    if (typ == nullptr && color != Color::Black && resolvable(this)) pkg->resolver->resolveObject(this);
-    return typ != nullptr ? typ : invalidType();
+  return shared_types::active.load(std::memory_order_relaxed) != 0 && pkg != shared_types::ownPackage &&
+         resolvable(this) && std::atomic_ref<Color>(color).load(std::memory_order_acquire) != Color::Black;
+}
+
+Type* Object::type() {
+  if (sharedUnderLock()) [[unlikely]] {
+    SharedTypesLock hold;
+    if (typ == nullptr && color != Color::Black) pkg->resolver->resolveObject(this);
+  } else if (typ == nullptr && color != Color::Black && resolvable(this)) {
+    pkg->resolver->resolveObject(this);
   }
-  SharedTypesLock hold;
-  if (typ == nullptr && color != Color::Black) pkg->resolver->resolveObject(this);
   return typ != nullptr ? typ : invalidType();
 }
 
 Type* Object::typeSoFar() {
-  if (shared_types::active.load(std::memory_order_relaxed) == 0 || pkg == shared_types::ownPackage ||
-      !resolvable(this) || std::atomic_ref<Color>(color).load(std::memory_order_acquire) == Color::Black)
-    return typ;
+  if (!sharedUnderLock()) return typ;
   SharedTypesLock hold;
   return typ;
 }

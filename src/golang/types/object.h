@@ -74,7 +74,10 @@ struct Object {
   bool sameId(const Package* p, std::string_view n, bool foldCase = false) const;
 
  private:
-  Type* typeWhileShared();
+  // sharedUnderLock tells whether the declaration is read and completed
+  // under the shared-types lock: while threads share types, one of another
+  // package, not complete yet.
+  bool sharedUnderLock();
 };
 
 // isExportedName: the first rune is an upper-case letter (Unicode Lu).
