@@ -462,6 +462,43 @@ func Wrong() string { return stdbuf.Size }
   EXPECT_TRUE(mentions(one, "type: cannot use stdbuf.Size (constant 1024 of type untyped int) as string value"));
 }
 
+TEST_F(CheckerTest, AProgramCheckedOnThreadsLeavesNothingOfItsOwnInTheProcess) {
+  // What outlives a program (recover's and panic's interface{}, the empty
+  // constraint, the universe's error) must hold nothing made in its arenas: gomodel drops a check made on a wrong guess of the
+  // listing and checks again. Run in a fresh process, so that this is the
+  // first check to need them; a dangling set is a use after free (seen by
+  // the sanitizer builds).
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  addPackage("stdfail", {{"fail.go", "package stdfail\n\ntype Failure interface{ Error() string }\n"}}, true)
+      ->standard = true;
+  for (int u = 0; u < 4; ++u) {
+    const std::string k = std::to_string(u);
+    load::ListedPackage* root = addPackage("example.com/m/s" + k, {{"s" + k + ".go", "package s" + k + R"(
+
+import "stdfail"
+
+type Err interface{ Error() string }
+
+func Check(err error) stdfail.Failure {
+	var e Err = err
+	if e != nil {
+		panic(e)
+	}
+	defer func() { _ = recover() }()
+	return err
+}
+)"}});
+    root->imports = {"stdfail"};
+  }
+  EXPECT_EXIT(
+      {
+        std::vector<std::string> first = checkSummary(graph_, 2);
+        std::vector<std::string> again = checkSummary(graph_, 2);
+        std::exit(first == again && !first.empty() && !mentions(first, "type:") ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(CheckerTest, CyclesEndWithAnInvalidTypeOrAValidRecursiveOne) {
   auto* listed = addPackage("example.com/m", {{"m.go", R"(package m
 

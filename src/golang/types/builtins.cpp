@@ -169,11 +169,16 @@ Type* floatOf(Type* t) {
 }
 
 // emptyInterface is the interface{} of recover's result; it prints as
-// "interface{}", unlike the predeclared any.
+// "interface{}", unlike the predeclared any. It outlives every program, so
+// its type set is made with it: computed on demand, it would be made in the
+// arena of the program that asked first, and left dangling once that
+// program is gone.
 Interface* emptyInterface() {
   static Interface* empty = [] {
     static Interface iface;
+    static TypeSet everyType;
     iface.complete = true;
+    iface.tset = &everyType;
     return &iface;
   }();
   return empty;

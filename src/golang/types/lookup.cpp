@@ -267,6 +267,9 @@ bool hasAllMethods(Type* V, Interface* T, bool isStatic) {
     viaPointer = true;
   }
   if (named != nullptr && (named->isInstance() || !named->typeParams.empty())) named = nullptr;
+  // The universe's error outlives every program, and the interfaces it
+  // would remember do not: a later program's may come at the same address.
+  if (named != nullptr && named->obj != nullptr && named->obj->pkg == nullptr) named = nullptr;
   const std::uintptr_t key = reinterpret_cast<std::uintptr_t>(T) | (viaPointer ? 1u : 0u);
   if (named != nullptr) {
     SharedTypesLock hold;

@@ -326,10 +326,14 @@ bool unionTermsEqual(Union* x, Union* y) {
 }
 
 Interface* constraintInterface(TypeParam* tp) {
+  // Static with its type set, as it outlives every program (see
+  // emptyInterface): the derived arena may be a program thread's just now.
   static Interface* empty = [] {
-    auto* e = derivedArena().make<Interface>();
-    e->complete = true;
-    return e;
+    static Interface e;
+    static TypeSet everyType;
+    e.complete = true;
+    e.tset = &everyType;
+    return &e;
   }();
   Type* bound = tp->bound;
   if (bound == nullptr || isTypeParam(bound)) return empty;
