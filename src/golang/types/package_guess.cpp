@@ -66,14 +66,22 @@ Header indexedHeader(const syntax::DeclIndex& index) {
   return header;
 }
 
-// scanHeader parses just the package clause and imports of a file's content.
-Header scanHeader(const std::string& path, std::string content) {
+// scanHeader parses just the package clause and imports of a file's
+// content, and hands the content back for the next file's read.
+Header scanHeader(const std::string& path, std::string& content) {
   source::Arena scratch(1 << 12);
   source::FileBuffer buffer(path, std::move(content), 1);
   std::vector<syntax::SyntaxError> errors;
   syntax::File* file = syntax::parseFile(scratch, buffer, syntax::ParseMode::ImportsOnly, &errors);
-  if (!errors.empty()) return {};
-  return headerOf(file);
+  Header header = errors.empty() ? headerOf(file) : Header{};
+  content = buffer.takeContent();
+  return header;
+}
+
+// isRegularFile tells whether path names a regular file (after symlinks).
+bool isRegularFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // linesOf splits a small text file into its lines.
@@ -233,19 +241,21 @@ std::unique_ptr<load::ListedPackage> PackageGuess::dependency(std::string_view i
   }
   std::vector<std::string> imported;
   std::vector<std::string> cgoFiles;
+  std::string content, error;  // one buffer reads every file
   for (std::string& file : load::packageFileGuess(dir, guide_.goos, guide_.goarch)) {
     Header header;
     // A file indexed ahead was read already, its build line allowing it.
     if (const ParseAhead::ParsedFile* ahead = aheadFile(file)) header = indexedHeader(ahead->index);
     if (!header.ok) {
-      struct stat info {};
-      if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-      load::FileContent content = load::readFile(file);
-      if (!content.ok()) return nullptr;
-      if (!load::buildLineAllows(content.content, guide_.goos, guide_.goarch,
-                                 guide_.tagsKnown ? &guide_.tags : nullptr))
+      // What is not a regular file is no source file; one that is yet
+      // cannot be read leaves the guess unsure.
+      if (!load::readFileInto(file, content, error, true)) {
+        if (!isRegularFile(file)) continue;
+        return nullptr;
+      }
+      if (!load::buildLineAllows(content, guide_.goos, guide_.goarch, guide_.tagsKnown ? &guide_.tags : nullptr))
         continue;
-      header = scanHeader(file, std::move(content.content));
+      header = scanHeader(file, content);
     }
     if (!header.ok) return nullptr;
     if (record->name.empty()) record->name = header.name;
@@ -354,7 +364,7 @@ bool PackageGuess::guessRoots(const std::vector<std::string>& moduleFiles, const
     if (!content.ok()) return false;
     if (!load::buildLineAllows(content.content, guide_.goos, guide_.goarch, guide_.tagsKnown ? &guide_.tags : nullptr))
       continue;
-    Header header = scanHeader(file, std::move(content.content));
+    Header header = scanHeader(file, content.content);
     if (!header.ok) return false;
     std::string name = header.name;
     if (name.size() > 5 && name.substr(name.size() - 5) == "_test") name.resize(name.size() - 5);
