@@ -325,7 +325,7 @@ Type* lhsVar(Checker& check, syntax::Expr* lhs) {
   }
   Operand x;
   check.expr(nullptr, x, lhs);
-  if (v != nullptr) v->used = vUsed;
+  if (v != nullptr) v->markUsed(vUsed);
   if (x.invalid() || !isValid(x.type)) return invalidType();
 
   if (x.mode != OperandMode::Variable && x.mode != OperandMode::MapIndex) {

@@ -564,7 +564,7 @@ bool useOne(Checker& check, syntax::Expr* e, bool lhs) {
       }
     }
     check.exprOrType(x, id, true);
-    if (v != nullptr) v->used = vUsed;
+    if (v != nullptr) v->markUsed(vUsed);
   } else {
     check.rawExpr(nullptr, x, e, nullptr, true);
   }

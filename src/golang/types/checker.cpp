@@ -25,12 +25,18 @@ Checker::~Checker() = default;
 
 void Checker::addFiles(std::vector<syntax::File*> parsed) { files = std::move(parsed); }
 
-void Checker::checkFiles() {
-  if (checkedFiles_) return;
-  checkedFiles_ = true;
+void Checker::checkDeclarations() {
+  if (checkedDeclarations_) return;
+  checkedDeclarations_ = true;
   ++resolveDepth_;  // keep lazy requests from flushing the queue mid-phase
   packageObjects();
   --resolveDepth_;
+}
+
+void Checker::checkFiles() {
+  if (checkedFiles_) return;
+  checkedFiles_ = true;
+  checkDeclarations();
   processDelayed(0);
   unusedImports();
   recordUntyped();
@@ -297,9 +303,10 @@ Scope* Checker::newFileScope(Pos pos, Pos end, std::string_view name) {
 void Checker::dropScratch() {
   if (!scratchScopes_.empty()) {
     Scope* standIn = make<Scope>(pkg->scope, NoPos, NoPos, "local (freed once checked)");
+    // Atomic: importers may be reading the parents of parameters (resolvable in object.cpp).
     for (Scope* s : scratchScopes_) {
       for (Object* obj : s->objects())
-        if (obj->parent == s) obj->parent = standIn;
+        if (obj->parent == s) std::atomic_ref<Scope*>(obj->parent).store(standIn, std::memory_order_relaxed);
     }
     pkg->scope->forgetScratchChildren();
     for (Scope* file : fileScopes) file->forgetScratchChildren();

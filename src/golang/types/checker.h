@@ -146,6 +146,11 @@ class Checker final : public Resolver {
 
   // addFiles takes the package's parsed files (before collectObjects).
   void addFiles(std::vector<syntax::File*> parsed);
+  // checkDeclarations checks every package-level object of a module
+  // package (its delayed actions, bodies included, wait for checkFiles).
+  // Once it returns, importers may be checked while the bodies are.
+  // Idempotent.
+  void checkDeclarations();
   // checkFiles runs the full check of a module package: every package-level
   // object, delayed actions (bodies included), unused imports. Idempotent.
   void checkFiles();
@@ -524,6 +529,7 @@ class Checker final : public Resolver {
   int resolveDepth_ = 0;            // nesting of Resolver calls (dependencies flush delayed actions at 0)
   bool processingDelayed_ = false;  // a flush is running: nested requests leave new actions to it
   bool collected_ = false;
+  bool checkedDeclarations_ = false;
   bool checkedFiles_ = false;
   std::unique_ptr<LazyFiles> lazy_;  // a dependency parsed file by file; else null
   bool collecting_ = false;          // within collectObjectsFrom: lookups load no file

@@ -15,11 +15,16 @@ namespace golang::types {
 namespace {
 
 // resolvable: declared at package level (or a method), so the package's
-// checker can complete it on demand.
+// checker can complete it on demand. The parent is read atomically: once a
+// package's bodies are checked, the objects of its local scopes (parameters
+// of its functions among them, which importers see) get a stand-in parent
+// while importers may be asking (Checker::dropScratch); it is never the
+// package scope, before or after.
 bool resolvable(const Object* obj) {
   if (obj->pkg == nullptr || obj->pkg->resolver == nullptr) return false;
-  if (obj->parent == obj->pkg->scope) return true;
-  return obj->kind == ObjectKind::Func && obj->parent == nullptr;
+  const Scope* parent = std::atomic_ref<Scope*>(const_cast<Object*>(obj)->parent).load(std::memory_order_relaxed);
+  if (parent == obj->pkg->scope) return true;
+  return obj->kind == ObjectKind::Func && parent == nullptr;
 }
 
 }  // namespace

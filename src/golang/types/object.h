@@ -10,6 +10,7 @@
 // Owns: nothing. Calls: type.h, constant.h; Resolver (implemented by the checker).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,6 +43,24 @@ enum class Color : std::uint8_t { White, Grey, Black };
 
 struct Object {
   explicit Object(ObjectKind k) : kind(k) {}
+  // A copy (an instance's parameter or method, made by substitution) reads
+  // the parent atomically: the package declaring the original may at that
+  // moment be giving the objects of its local scopes, parameters among
+  // them, a stand-in parent (Checker::dropScratch), so the copy may keep the
+  // scope being replaced; once a package is checked its objects' parents
+  // are only ever compared, never followed. Every field is copied.
+  Object(const Object& other)
+      : kind(other.kind),
+        color(other.color),
+        order(other.order),
+        parent(std::atomic_ref<Scope*>(const_cast<Object&>(other).parent).load(std::memory_order_relaxed)),
+        pkg(other.pkg),
+        name(other.name),
+        pos(other.pos),
+        scopePos(other.scopePos),
+        typ(other.typ),
+        modelElement(other.modelElement) {}
+  Object& operator=(const Object&) = delete;
   // The small fields share the first word: objects are made by the hundred
   // thousand, and padding between fields would cost a word each.
   ObjectKind kind;
@@ -129,12 +148,23 @@ enum class VarKind : std::uint8_t { PackageVar, LocalVar, RecvVar, ParamVar, Res
 struct Var : Object {
   static constexpr ObjectKind Kind = ObjectKind::Var;
   Var() : Object(Kind) {}
+  // Copies read used atomically, as Object's copy reads the parent: the
+  // declaring package's bodies may be marking the original (markUsed).
+  Var(const Var& other)
+      : Object(other),
+        varKind(other.varKind),
+        embedded(other.embedded),
+        used(std::atomic_ref<bool>(const_cast<Var&>(other).used).load(std::memory_order_relaxed)),
+        origin(other.origin) {}
   VarKind varKind = VarKind::LocalVar;
   bool embedded = false;   // an embedded struct field; name is the type name
-  bool used = false;
+  bool used = false;       // written through markUsed where importers may copy the Var
   Var* origin = nullptr;   // the Var this one was instantiated from, or null
   bool isField() const { return varKind == VarKind::FieldVar; }
   Var* originVar() { return origin != nullptr ? origin : this; }
+  // markUsed sets used for a variable of the package being checked, which
+  // may be a parameter that importers copy meanwhile.
+  void markUsed(bool value = true) { std::atomic_ref<bool>(used).store(value, std::memory_order_relaxed); }
 };
 
 struct Func : Object {

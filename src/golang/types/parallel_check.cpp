@@ -1,7 +1,8 @@
 // Checking the roots on several threads. The roots are loaded and collected
 // one at a time in listing order, as checkAll would, by whichever thread is
-// free; each is checked on whichever thread is free once every root it
-// imports is checked, those with the longest chain of importers first.
+// free; each has its package-level declarations checked on whichever thread
+// is free once those of every root it imports are, those with the longest
+// chain of importers first, and its bodies after, on any thread.
 // While the listing still runs the calling thread works alone: on a machine
 // with few cores another thread would slow the listing down more than it
 // speeds the check up; the helpers join once the listing is over.
@@ -109,8 +110,12 @@ Candidates candidatesOf(const Program::State& st, const std::vector<const load::
 
 // Scheduler collects the candidates one at a time, in listing order, on
 // whichever thread has nothing to check, and hands out those collected
-// whose imports are all checked, tallest first. At most a window of roots
-// is collected and not checked yet: their declaration infos wait in memory.
+// whose imports' declarations are all checked, tallest first, to have
+// their own declarations checked; their bodies are checked after, by
+// whichever thread has nothing else to do: importers need only the
+// package-level objects, so the chain of imports waits for no body. At
+// most a window of roots is collected and not checked yet: their
+// declaration infos wait in memory.
 class Scheduler {
  public:
   // collect loads and collects candidate i and returns its checker, or null
@@ -134,6 +139,7 @@ class Scheduler {
   // without the lock.
   void run(const std::function<void()>& between = {}) {
     std::unique_lock<std::mutex> lock(mutex_);
+    ++workers_;
     const std::size_t n = c_.roots.size();
     while (settled_ < n && failure_ == nullptr) {
       if (between) {
@@ -142,23 +148,28 @@ class Scheduler {
         lock.lock();
         if (settled_ == n || failure_ != nullptr) break;
       }
-      if (!ready_.empty()) {
+      // Bodies waiting are checked first once there are as many as threads:
+      // each keeps its package's scratch, so running ahead on declarations
+      // alone would hold many at once for little gain.
+      if (!bodies_.empty() && (bodies_.size() >= workers_ || (ready_.empty() && !collectable(n)))) {
+        checkBodies(lock);
+      } else if (!ready_.empty()) {
         const std::size_t i = ready_.top().second;
         ready_.pop();
         lock.unlock();
         std::exception_ptr failure = attempt([&] {
           OwnPackage own(checkers_[i]->pkg);
-          checkers_[i]->checkFiles();
+          checkers_[i]->checkDeclarations();
           sharing_.completeIndexes(*checkers_[i]->pkg->scope);  // before any importer reads it
         });
         lock.lock();
-        state_[i] = Stage::Checked;
-        ++settled_;
+        state_[i] = Stage::Declared;
+        bodies_.push({c_.height[i], i});
         for (std::size_t importer : importers_[i]) {
           if (--importsLeft_[importer] == 0) ready_.push({c_.height[importer], importer});
         }
         finish(failure);
-      } else if (next_ < n && !collecting_ && next_ - settled_ < window_) {
+      } else if (collectable(n)) {
         const std::size_t i = next_++;
         collecting_ = true;
         lock.unlock();
@@ -177,7 +188,9 @@ class Scheduler {
   std::exception_ptr failure() const { return failure_; }
 
  private:
-  enum class Stage : std::uint8_t { Waiting, Collected, Checked, LeftOut };
+  // Declared: every package-level object is checked, so importers may be;
+  // the bodies are not yet.
+  enum class Stage : std::uint8_t { Waiting, Collected, Declared, Checked, LeftOut };
 
   template <class Work>
   static std::exception_ptr attempt(Work work) {
@@ -187,6 +200,25 @@ class Scheduler {
       return std::current_exception();
     }
     return nullptr;
+  }
+
+  // collectable tells whether the next root may be collected now; with the lock.
+  bool collectable(std::size_t n) const { return next_ < n && !collecting_ && next_ - settled_ < window_; }
+
+  // checkBodies checks the bodies of the tallest root declared; with the
+  // lock, which it lets go meanwhile.
+  void checkBodies(std::unique_lock<std::mutex>& lock) {
+    const std::size_t i = bodies_.top().second;
+    bodies_.pop();
+    lock.unlock();
+    std::exception_ptr failure = attempt([&] {
+      OwnPackage own(checkers_[i]->pkg);
+      checkers_[i]->checkFiles();
+    });
+    lock.lock();
+    state_[i] = Stage::Checked;
+    ++settled_;
+    finish(failure);
   }
 
   // place links collected root i to the roots it imports, or leaves it out
@@ -208,7 +240,7 @@ class Scheduler {
 
   // importsAllowed tells whether every package pkg (root i) imported is
   // checked already or collected here before it, and lists in waitsFor
-  // those not checked yet; with the lock.
+  // those whose declarations are not checked yet; with the lock.
   bool importsAllowed(std::size_t i, const Package& pkg, std::vector<std::size_t>& waitsFor) const {
     for (const Package* imported : pkg.imports) {
       if (imported == unsafePackage() || imported->fake) continue;  // nothing to check
@@ -242,8 +274,10 @@ class Scheduler {
   std::vector<Checker*> checkers_;
   std::vector<std::vector<std::size_t>> importers_;  // collected roots waiting for root i
   std::vector<std::size_t> importsLeft_;             // roots root i waits for
-  std::priority_queue<std::pair<std::size_t, std::size_t>> ready_;
+  std::priority_queue<std::pair<std::size_t, std::size_t>> ready_;   // declarations to check
+  std::priority_queue<std::pair<std::size_t, std::size_t>> bodies_;  // declared, bodies to check
   std::size_t next_ = 0;  // the next root to collect
+  std::size_t workers_ = 0;  // threads that have joined
   bool collecting_ = false;
   std::size_t settled_ = 0;  // checked or left out
   std::exception_ptr failure_;

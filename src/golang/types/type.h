@@ -222,6 +222,18 @@ struct Union : Type {
 struct Interface : Type {
   GOMODEL_TYPE(Interface)
   Interface() : Type(TypeKind::Interface) {}
+  // A copy (made by substitution, its methods to be changed) has a type set
+  // of its own to compute: the original's is not copied, and not read,
+  // since another thread may be publishing it.
+  Interface(const Interface& other)
+      : Type(other),
+        methods(other.methods),
+        embeddeds(other.embeddeds),
+        embedPos(other.embedPos),
+        implicit(other.implicit),
+        complete(other.complete),
+        pkg(other.pkg) {}
+  Interface& operator=(const Interface&) = delete;
   std::span<Func*> methods;      // explicitly declared methods, source order
   std::span<Type*> embeddeds;    // embedded types (interfaces, unions, terms)
   std::span<Pos> embedPos;       // positions of embeddeds, for errors; may be empty

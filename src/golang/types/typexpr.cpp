@@ -43,7 +43,7 @@ void Checker::ident(Operand& x, syntax::Ident* e, bool wantType) {
   bool gotType = obj->kind == ObjectKind::TypeName;
   if (!gotType && wantType) {
     errorf(e->NamePos, obj->name, " is not a type");
-    if (auto* v = as<Var>(obj); v != nullptr && v->pkg == pkg) v->used = true;
+    if (auto* v = as<Var>(obj); v != nullptr && v->pkg == pkg) v->markUsed();
     return;
   }
 
@@ -89,7 +89,7 @@ void Checker::ident(Operand& x, syntax::Ident* e, bool wantType) {
       x.mode = OperandMode::TypeExpr;
       break;
     case ObjectKind::Var:
-      if (obj->pkg == pkg) static_cast<Var*>(obj)->used = true;
+      if (obj->pkg == pkg) static_cast<Var*>(obj)->markUsed();
       if (!isValid(t)) return;
       x.mode = OperandMode::Variable;
       break;
