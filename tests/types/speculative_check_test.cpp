@@ -44,6 +44,8 @@ class SpeculativeCheckTest : public ::testing::Test {
                     "var B = len(strings.ToUpper(\"x\")) + dep.D\n");
     write("b/b_other.go", "//go:build ignore\n\npackage b\n\nvar B = 0\n");
     write("c/c_test.go", "package c_test\n");
+    // e imports encoding/csv, which nothing looks into.
+    write("e/e.go", "package e\n\nimport _ \"encoding/csv\"\n");
     write("dep/go.mod", "module example.com/dep\n\ngo 1.22\n");
     write("dep/dep.go", "package dep\n\nconst D = 2\n");
   }
@@ -132,7 +134,7 @@ TEST_F(SpeculativeCheckTest, KeptWhenTheListingConfirmsTheGuess) {
   std::vector<std::string> paths;
   EXPECT_TRUE(speculate([](load::PackageGraph&) {}, &paths));
   // The roots in the listing's order, the test-only package among them.
-  EXPECT_EQ(paths, (std::vector<std::string>{"example.com/m/b", "example.com/m/a", "example.com/m/c"}));
+  EXPECT_EQ(paths, (std::vector<std::string>{"example.com/m/b", "example.com/m/a", "example.com/m/c", "example.com/m/e"}));
 }
 
 TEST_F(SpeculativeCheckTest, DroppedWhenTheListingSaysOtherwise) {
@@ -152,6 +154,38 @@ TEST_F(SpeculativeCheckTest, DroppedWhenTheListingSaysOtherwise) {
       {"the platform", [](load::PackageGraph& g) { g.goarch = g.goarch == "arm64" ? "amd64" : "arm64"; }},
   };
   for (const Case& c : cases) EXPECT_FALSE(speculate(c.edit)) << c.what;
+}
+
+// A dependency imported and never looked into is guessed from one file,
+// for its name: the listing must agree on what naming it took, and nothing
+// else of it counts.
+TEST_F(SpeculativeCheckTest, AnImportNothingLooksIntoCountsForItsNameAlone) {
+  if (!ParseAheadAvailable()) GTEST_SKIP() << "a single core: nothing is checked while listing";
+  struct Case {
+    const char* what;
+    void (*edit)(load::ListedPackage&);
+    bool kept;
+  };
+  const Case cases[] = {
+      {"as listed", [](load::ListedPackage&) {}, true},
+      {"another file list", [](load::ListedPackage& p) { p.compiledGoFiles.pop_back(); }, true},
+      {"other imports", [](load::ListedPackage& p) { p.imports.clear(); }, true},
+      {"another name", [](load::ListedPackage& p) { p.name = "other"; }, false},
+      {"no files", [](load::ListedPackage& p) { p.compiledGoFiles.clear(); }, false},
+      {"another directory", [](load::ListedPackage& p) { p.dir += "x"; }, false},
+  };
+  for (const Case& c : cases) {
+    bool found = false;
+    const bool kept = speculate([&](load::PackageGraph& g) {
+      for (auto& p : g.all)
+        if (p->importPath == "encoding/csv" && p->compiledGoFiles.size() > 1) {
+          c.edit(*p);
+          found = true;
+        }
+    });
+    ASSERT_TRUE(found) << "encoding/csv has fewer files than the test takes";
+    EXPECT_EQ(kept, c.kept) << c.what;
+  }
 }
 
 // A dependency with cgo files is checked from its other files while the

@@ -69,6 +69,10 @@ class PackageSource {
   // settle is called before a root is checked: the source may complete the
   // record in place first (a guess that had to wait for the listing).
   virtual void settle(const ListedPackage& root) { (void)root; }
+  // deepen is called before a dependency that find handed out is first
+  // looked into: the source may complete the record in place first (one
+  // that only named the package).
+  virtual void deepen(const ListedPackage& dependency) { (void)dependency; }
   // mustWait tells whether settling root now would wait: such a root, and
   // every root that imports it, may be checked after the others.
   virtual bool mustWait(const ListedPackage& root) {

@@ -12,6 +12,7 @@
 #include "golang/load/read_file.h"
 #include "golang/source/arena.h"
 #include "golang/source/position_table.h"
+#include "golang/syntax/decl_index.h"
 #include "golang/syntax/parser.h"
 
 namespace golang::types {
@@ -78,10 +79,41 @@ Header scanHeader(const std::string& path, std::string& content) {
   return header;
 }
 
+
 // isRegularFile tells whether path names a regular file (after symlinks).
 bool isRegularFile(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// fileHeader reads the package clause and imports of a dependency's file
+// into header: from its index when it was indexed ahead (ahead), else from
+// the file, read into content (a buffer kept from file to file) and
+// indexed into into when given. Excluded when the build leaves the file out
+// or it is no regular file; Unsure when it cannot be read or its header
+// does not parse.
+enum class FileHeader { Read, Excluded, Unsure };
+FileHeader fileHeader(const std::string& file, std::string& content, Header& header,
+                      const ParseAhead::ParsedFile* ahead, const ParseAhead::Guide& guide,
+                      const PackageGuess::IndexInto* into) {
+  // A file indexed ahead was read already, its build line allowing it.
+  if (ahead != nullptr) header = indexedHeader(ahead->index);
+  if (header.ok) return FileHeader::Read;
+  std::string error;
+  if (!load::readFileInto(file, content, error, true))
+    return isRegularFile(file) ? FileHeader::Unsure : FileHeader::Excluded;
+  if (!load::buildLineAllows(content, guide.goos, guide.goarch, guide.tagsKnown ? &guide.tags : nullptr))
+    return FileHeader::Excluded;
+  if (into != nullptr) {
+    ParseAhead::ParsedFile indexed;
+    indexed.buffer = into->positions.addFile(file, std::move(content));
+    indexed.index = syntax::indexDeclarations(*indexed.buffer, into->arena);
+    content = indexed.buffer->takeContent();
+    header = indexedHeader(indexed.index);
+    into->files.emplace(file, std::move(indexed));
+  }
+  if (!header.ok) header = scanHeader(file, content);
+  return header.ok ? FileHeader::Read : FileHeader::Unsure;
 }
 
 // linesOf splits a small text file into its lines.
@@ -217,8 +249,7 @@ bool PackageGuess::goVersionOf(std::string_view importPath, bool standard, std::
   return true;
 }
 
-std::unique_ptr<load::ListedPackage> PackageGuess::dependency(std::string_view importPath,
-                                                              std::unique_ptr<PartialPackage>* partial) {
+std::unique_ptr<load::ListedPackage> PackageGuess::dependencyRecord(std::string_view importPath) {
   if (importPath.empty() || importPath == "C" || importPath == "unsafe") return nullptr;
   if (importPathHasPrefix(importPath, guide_.modulePath)) return nullptr;  // the module's own, yet not guessed
   const bool standard = standardTree(importPath);
@@ -239,25 +270,42 @@ std::unique_ptr<load::ListedPackage> PackageGuess::dependency(std::string_view i
     record->module.emplace();
     record->module->goVersion = goVersion;
   }
+  return record;
+}
+
+std::unique_ptr<load::ListedPackage> PackageGuess::namedDependency(std::string_view importPath) {
+  std::unique_ptr<load::ListedPackage> record = dependencyRecord(importPath);
+  if (record == nullptr) return nullptr;
+  std::string content;
+  for (std::string& file : load::packageFileGuess(record->dir, guide_.goos, guide_.goarch)) {
+    Header header;
+    const FileHeader read = fileHeader(file, content, header, aheadFile(file), guide_, nullptr);
+    if (read == FileHeader::Excluded) continue;
+    if (read == FileHeader::Unsure) return nullptr;
+    // A file importing "C" may be left out (cgo off) or may not be all the
+    // package has: the name is taken from another.
+    if (std::find(header.imports.begin(), header.imports.end(), "C") != header.imports.end()) continue;
+    record->name = header.name;
+    record->compiledGoFiles.push_back(std::move(file));
+    return record;
+  }
+  return nullptr;
+}
+
+std::unique_ptr<load::ListedPackage> PackageGuess::dependency(std::string_view importPath,
+                                                              std::unique_ptr<PartialPackage>* partial,
+                                                              const IndexInto* into) {
+  std::unique_ptr<load::ListedPackage> record = dependencyRecord(importPath);
+  if (record == nullptr) return nullptr;
+  const std::string dir = record->dir;
   std::vector<std::string> imported;
   std::vector<std::string> cgoFiles;
-  std::string content, error;  // one buffer reads every file
+  std::string content;  // one buffer reads every file
   for (std::string& file : load::packageFileGuess(dir, guide_.goos, guide_.goarch)) {
     Header header;
-    // A file indexed ahead was read already, its build line allowing it.
-    if (const ParseAhead::ParsedFile* ahead = aheadFile(file)) header = indexedHeader(ahead->index);
-    if (!header.ok) {
-      // What is not a regular file is no source file; one that is yet
-      // cannot be read leaves the guess unsure.
-      if (!load::readFileInto(file, content, error, true)) {
-        if (!isRegularFile(file)) continue;
-        return nullptr;
-      }
-      if (!load::buildLineAllows(content, guide_.goos, guide_.goarch, guide_.tagsKnown ? &guide_.tags : nullptr))
-        continue;
-      header = scanHeader(file, content);
-    }
-    if (!header.ok) return nullptr;
+    const FileHeader read = fileHeader(file, content, header, aheadFile(file), guide_, into);
+    if (read == FileHeader::Excluded) continue;
+    if (read == FileHeader::Unsure) return nullptr;
     if (record->name.empty()) record->name = header.name;
     if (header.name != record->name) return nullptr;  // go list reports mixed package names
     if (std::find(header.imports.begin(), header.imports.end(), "C") != header.imports.end()) {
@@ -438,6 +486,12 @@ bool sameApartFromFiles(const load::ListedPackage& guessed, const load::ListedPa
 
 bool sameListing(const load::ListedPackage& guessed, const load::ListedPackage& listed) {
   return guessed.compiledGoFiles == listed.compiledGoFiles && sameApartFromFiles(guessed, listed);
+}
+
+bool sameNamedListing(const load::ListedPackage& named, const load::ListedPackage& listed) {
+  return named.name == listed.name && named.importPath == listed.importPath && named.dir == listed.dir &&
+         named.depOnly == listed.depOnly && named.standard == listed.standard &&
+         effectiveGoVersion(named) == effectiveGoVersion(listed) && !listed.compiledGoFiles.empty();
 }
 
 bool samePartialListing(const load::ListedPackage& guessed, const load::ListedPackage& listed) {

@@ -52,8 +52,24 @@ class PackageGuess {
   // unsure, unless partial is given: the record then lists its other files
   // only, and *partial is set to the names its cgo files declare (the
   // listing will add what cgo generates from them, after the others).
+  //
+  // With into, each file read for its header is also indexed into it (its
+  // bytes given back), for a check about to look into the package.
+  struct IndexInto {
+    source::PositionTable& positions;
+    source::Arena& arena;
+    std::unordered_map<std::string, ParseAhead::ParsedFile>& files;
+  };
   std::unique_ptr<load::ListedPackage> dependency(std::string_view importPath,
-                                                  std::unique_ptr<PartialPackage>* partial = nullptr);
+                                                  std::unique_ptr<PartialPackage>* partial = nullptr,
+                                                  const IndexInto* into = nullptr);
+
+  // namedDependency guesses only what naming a dependency takes, its name
+  // among the rest, from the first of its files that the build allows and
+  // that does not import "C": enough for an import that nothing looks into
+  // yet (dependency guesses the whole record when something does). Its
+  // compiled files are that one file. Null when unsure.
+  std::unique_ptr<load::ListedPackage> namedDependency(std::string_view importPath);
 
   // useDependencyFiles gives the dependencies' files indexed ahead, by full
   // name (ParseAhead::dependencyFiles, later the check's own copy), so that
@@ -77,6 +93,9 @@ class PackageGuess {
   // takeModuleGraph replaces the requirements by the whole module graph's
   // modules, once, when the guide can tell them; false when it cannot.
   bool takeModuleGraph();
+  // dependencyRecord starts the record of a dependency: import path,
+  // directory, module go version; null when unsure.
+  std::unique_ptr<load::ListedPackage> dependencyRecord(std::string_view importPath);
   // aheadFile is a dependency file read ahead, or null.
   const ParseAhead::ParsedFile* aheadFile(const std::string& file) const;
   bool cgoEnabled() const;
@@ -96,6 +115,11 @@ class PackageGuess {
 // sameListing tells whether a guessed record says what the listing's says, in
 // every field the checker reads.
 bool sameListing(const load::ListedPackage& guessed, const load::ListedPackage& listed);
+
+// sameNamedListing is sameListing for a record that only names a package
+// (PackageGuess::namedDependency): what naming it took, and compiled files
+// in the listing too.
+bool sameNamedListing(const load::ListedPackage& named, const load::ListedPackage& listed);
 
 // samePartialListing is sameListing for a record guessed from part of a cgo
 // package's files: the listing must name those files first, in the same

@@ -254,6 +254,13 @@ Package* Program::importPackageLazily(std::string_view path, const load::ListedP
 
 void Program::loadImported(Package* pkg) {
   if (pkg == nullptr || !pkg->pending) return;
+  if (source_ != nullptr) {
+    // The record may have named the package only; once complete, it may
+    // be one handed out from part of its files.
+    source_->deepen(*pkg->listed);
+    if (auto partial = state_->partials.find(pkg->listed); partial != state_->partials.end())
+      pkg->partial = partial->second;
+  }
   parsePackage(*state_, pkg, false);
 }
 

@@ -118,6 +118,13 @@ std::unique_ptr<Program> SpeculativeCheck::takeProgram() {
     copies_.insert(p.record);
     program_->completePartial(*p.record, knownFiles);
   }
+  // What was only named says what the listing does from now on, should
+  // anything look into it after all.
+  for (load::ListedPackage* named : namedOnly_) {
+    completeFromListing(*named, *listing_->find(named->importPath));
+    copies_.insert(named);
+  }
+  namedOnly_.clear();
   return std::move(program_);
 }
 
@@ -130,6 +137,52 @@ void SpeculativeCheck::settle(const load::ListedPackage& root) {
   completeFromListing(*it->second, *listed);
   copies_.insert(it->second);
   unsureRoots_.erase(it);
+}
+
+void SpeculativeCheck::deepen(const load::ListedPackage& dependency) {
+  auto it = namedOnly_.find(const_cast<load::ListedPackage*>(&dependency));
+  if (it == namedOnly_.end()) return;
+  load::ListedPackage& record = **it;  // the graph owns it
+  namedOnly_.erase(it);
+  if (!seeListing(false)) {
+    // The check is about to index its files: the guess does as it reads
+    // them, and the check takes the indexes over.
+    Program::State& st = program_->state();
+    PackageGuess::IndexInto into{st.positions, st.arena, st.dependenciesAhead};
+    std::unique_ptr<PartialPackage> partial;
+    std::unique_ptr<load::ListedPackage> guessed = guess_->dependency(record.importPath, &partial, &into);
+    // The package is named already (its directory and go version are the
+    // same guess's): a whole guess that names it otherwise is left to the
+    // listing.
+    if (guessed != nullptr && guessed->name == record.name) {
+      record.compiledGoFiles = std::move(guessed->compiledGoFiles);
+      record.imports = std::move(guessed->imports);
+      record.importMap = std::move(guessed->importMap);
+      if (partial != nullptr) {
+        program_->notePartial(record, partial.get());
+        partials_.push_back({&record, std::move(partial)});
+      } else {
+        guessedAnswers_.insert(&record);
+      }
+      return;
+    }
+    seeListing(true);
+  }
+  const load::ListedPackage* listed = listing_->find(record.importPath);
+  if (listed == nullptr || !sameNamedListing(record, *listed)) throw Abandoned{};
+  // What naming the package took is the listing's already, and other
+  // threads may be reading it (whether it is a dependency, say): the rest
+  // is filled in.
+  record.goFiles = listed->goFiles;
+  record.compiledGoFiles = listed->compiledGoFiles;
+  record.compiledGoFileNames = listed->compiledGoFileNames;
+  record.imports = listed->imports;
+  record.importMap = listed->importMap;
+  record.goroot = listed->goroot;
+  record.incomplete = listed->incomplete;
+  record.module = listed->module;
+  record.errors = listed->errors;
+  copies_.insert(&record);
 }
 
 bool SpeculativeCheck::mustWait(const load::ListedPackage& root) {
@@ -150,7 +203,9 @@ const load::ListedPackage* SpeculativeCheck::find(std::string_view importPath) {
     // because it was put off: the check's order would differ from a check
     // on the listing's, so the check is given up.
     if (unsureRoots_.count(known) != 0) throw Abandoned{};
-    if (copies_.count(known) != 0 || guessedAnswers_.count(known) != 0 || isPartial(known)) return known;
+    if (copies_.count(known) != 0 || guessedAnswers_.count(known) != 0 || isPartial(known) ||
+        namedOnly_.count(const_cast<load::ListedPackage*>(known)) != 0)
+      return known;
     if (!listingSeen_) {
       guessedAnswers_.insert(known);
       return known;
@@ -168,6 +223,13 @@ const load::ListedPackage* SpeculativeCheck::find(std::string_view importPath) {
     return known;
   }
   if (!listingSeen_) {
+    // Named first; the rest is guessed if something looks into it (deepen).
+    if (std::unique_ptr<load::ListedPackage> named = guess_->namedDependency(importPath)) {
+      load::ListedPackage* record = named.get();
+      graph_->add(std::move(named));
+      namedOnly_.insert(record);
+      return record;
+    }
     std::unique_ptr<PartialPackage> partial;
     if (std::unique_ptr<load::ListedPackage> guessed = guess_->dependency(importPath, &partial)) {
       load::ListedPackage* record = guessed.get();
@@ -212,6 +274,10 @@ bool SpeculativeCheck::confirmed(const load::PackageGraph& listing) const {
   for (const PartialRecord& p : partials_) {
     const load::ListedPackage* listed = listing.find(p.record->importPath);
     if (p.partial->observed || listed == nullptr || !samePartialListing(*p.record, *listed)) return false;
+  }
+  for (const load::ListedPackage* named : namedOnly_) {
+    const load::ListedPackage* listed = listing.find(named->importPath);
+    if (listed == nullptr || !sameNamedListing(*named, *listed)) return false;
   }
   // Import cycles make the check leave imports unresolved: only the listing
   // knows them all. One listing is ever confirmed, so its verdict is kept.

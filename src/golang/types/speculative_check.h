@@ -87,6 +87,9 @@ class SpeculativeCheck final : public load::PackageSource {
   // settle completes a root the guess was unsure of from the listing,
   // waiting for it. On the worker.
   void settle(const load::ListedPackage& root) override;
+  // deepen completes a dependency find only named, by the whole guess or
+  // else the listing. On the worker, as find.
+  void deepen(const load::ListedPackage& dependency) override;
   // mustWait tells whether root is one the guess is unsure of while the
   // listing has not come yet. On the worker.
   bool mustWait(const load::ListedPackage& root) override;
@@ -109,6 +112,9 @@ class SpeculativeCheck final : public load::PackageSource {
   std::unique_ptr<Program> program_;
   std::vector<CheckedPackage*> checked_;
   std::unordered_set<const load::ListedPackage*> guessedAnswers_;  // guessed records handed out
+  // Dependencies handed out named only (PackageGuess::namedDependency),
+  // nothing looked into yet: most that packages import are never.
+  std::unordered_set<load::ListedPackage*> namedOnly_;
   std::unordered_set<const load::ListedPackage*> copies_;          // the listing's records, copied
   std::unordered_map<const load::ListedPackage*, load::ListedPackage*> unsureRoots_;  // not settled yet
   // Dependencies with cgo files, handed out from their other files; the
