@@ -12,8 +12,9 @@
 // compared with the listing's before a result made from it is kept.
 //
 // Owns: the memo of module go versions. Calls: golang_load (module_files,
-// read_file, package_graph), golang_syntax (the parser, imports only),
-// parse_ahead.h (the guide and the directory of an import).
+// read_file, package_graph), golang_syntax (the parser, imports only; the
+// declaration index), parse_ahead.h (the guide and the directory of an
+// import). Used by one thread at a time, as the check's lookups are.
 #pragma once
 
 #include <memory>
