@@ -168,19 +168,10 @@ Type* floatOf(Type* t) {
   return nullptr;
 }
 
-// emptyInterface is the interface{} of recover's result; it prints as
-// "interface{}", unlike the predeclared any. It outlives every program, so
-// its type set is made with it: computed on demand, it would be made in the
-// arena of the program that asked first, and left dangling once that
-// program is gone.
+// emptyInterface is the interface{} of recover's result and of panic's
+// argument; it prints as "interface{}", unlike the predeclared any.
 Interface* emptyInterface() {
-  static Interface* empty = [] {
-    static Interface iface;
-    static TypeSet everyType;
-    iface.complete = true;
-    iface.tset = &everyType;
-    return &iface;
-  }();
+  static Interface* empty = newLastingEmptyInterface();
   return empty;
 }
 

@@ -79,19 +79,17 @@ Header scanHeader(const std::string& path, std::string& content) {
   return header;
 }
 
-
 // isRegularFile tells whether path names a regular file (after symlinks).
 bool isRegularFile(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// fileHeader reads the package clause and imports of a dependency's file
-// into header: from its index when it was indexed ahead (ahead), else from
-// the file, read into content (a buffer kept from file to file) and
-// indexed into into when given. Excluded when the build leaves the file out
-// or it is no regular file; Unsure when it cannot be read or its header
-// does not parse.
+// fileHeader reads the package clause and imports of a file into header:
+// from its index when it was indexed ahead (ahead), else from the file,
+// read into content (a buffer kept from file to file) and indexed into
+// into when given. Excluded when the build leaves the file out or it is no
+// regular file; Unsure when it cannot be read or its header does not parse.
 enum class FileHeader { Read, Excluded, Unsure };
 FileHeader fileHeader(const std::string& file, std::string& content, Header& header,
                       const ParseAhead::ParsedFile* ahead, const ParseAhead::Guide& guide,
@@ -403,17 +401,16 @@ bool PackageGuess::guessRoots(const std::vector<std::string>& moduleFiles, const
   }
   // A directory of tests alone is a package without files, named by its
   // first test file (less the _test of an external test package).
+  std::string content;  // one buffer reads every test file
   for (const std::string& file : testFiles) {
     std::string dir = file.substr(0, file.rfind('/'));
     std::string importPath = rootImportPath(dir);
     if (importPath.empty()) return false;
     if (packages.count(importPath) != 0) continue;
-    load::FileContent content = load::readFile(file);
-    if (!content.ok()) return false;
-    if (!load::buildLineAllows(content.content, guide_.goos, guide_.goarch, guide_.tagsKnown ? &guide_.tags : nullptr))
-      continue;
-    Header header = scanHeader(file, content.content);
-    if (!header.ok) return false;
+    Header header;
+    const FileHeader read = fileHeader(file, content, header, nullptr, guide_, nullptr);
+    if (read == FileHeader::Excluded) continue;
+    if (read == FileHeader::Unsure) return false;
     std::string name = header.name;
     if (name.size() > 5 && name.substr(name.size() - 5) == "_test") name.resize(name.size() - 5);
     packages[importPath] = newRoot(importPath, name, dir);

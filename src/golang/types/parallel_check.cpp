@@ -151,24 +151,10 @@ class Scheduler {
       // Bodies waiting are checked first once there are as many as threads:
       // each keeps its package's scratch, so running ahead on declarations
       // alone would hold many at once for little gain.
-      if (!bodies_.empty() && (bodies_.size() >= workers_ || (ready_.empty() && !collectable(n)))) {
+      if (!bodies_.empty() && bodies_.size() >= workers_) {
         checkBodies(lock);
       } else if (!ready_.empty()) {
-        const std::size_t i = ready_.top().second;
-        ready_.pop();
-        lock.unlock();
-        std::exception_ptr failure = attempt([&] {
-          OwnPackage own(checkers_[i]->pkg);
-          checkers_[i]->checkDeclarations();
-          sharing_.completeIndexes(*checkers_[i]->pkg->scope);  // before any importer reads it
-        });
-        lock.lock();
-        state_[i] = Stage::Declared;
-        bodies_.push({c_.height[i], i});
-        for (std::size_t importer : importers_[i]) {
-          if (--importsLeft_[importer] == 0) ready_.push({c_.height[importer], importer});
-        }
-        finish(failure);
+        checkDeclarations(lock);
       } else if (collectable(n)) {
         const std::size_t i = next_++;
         collecting_ = true;
@@ -179,6 +165,8 @@ class Scheduler {
         collecting_ = false;
         if (failure == nullptr) place(i, check);
         finish(failure);
+      } else if (!bodies_.empty()) {
+        checkBodies(lock);
       } else {
         wake_.wait(lock);
       }
@@ -205,17 +193,43 @@ class Scheduler {
   // collectable tells whether the next root may be collected now; with the lock.
   bool collectable(std::size_t n) const { return next_ < n && !collecting_ && next_ - settled_ < window_; }
 
-  // checkBodies checks the bodies of the tallest root declared; with the
-  // lock, which it lets go meanwhile.
-  void checkBodies(std::unique_lock<std::mutex>& lock) {
-    const std::size_t i = bodies_.top().second;
-    bodies_.pop();
+  using Queue = std::priority_queue<std::pair<std::size_t, std::size_t>>;  // (height, root)
+
+  // checkTallest takes the tallest root of queue and has work check it, as
+  // the thread's own package, without the lock; it returns the root and
+  // what failed (with the lock again).
+  template <class Work>
+  std::pair<std::size_t, std::exception_ptr> checkTallest(Queue& queue, std::unique_lock<std::mutex>& lock,
+                                                          Work work) {
+    const std::size_t i = queue.top().second;
+    queue.pop();
     lock.unlock();
     std::exception_ptr failure = attempt([&] {
       OwnPackage own(checkers_[i]->pkg);
-      checkers_[i]->checkFiles();
+      work(*checkers_[i]);
     });
     lock.lock();
+    return {i, failure};
+  }
+
+  // checkDeclarations checks the package-level declarations of the tallest
+  // root ready, and readies its importers that wait for nothing else.
+  void checkDeclarations(std::unique_lock<std::mutex>& lock) {
+    auto [i, failure] = checkTallest(ready_, lock, [this](Checker& check) {
+      check.checkDeclarations();
+      sharing_.completeIndexes(*check.pkg->scope);  // before any importer reads it
+    });
+    state_[i] = Stage::Declared;
+    bodies_.push({c_.height[i], i});
+    for (std::size_t importer : importers_[i]) {
+      if (--importsLeft_[importer] == 0) ready_.push({c_.height[importer], importer});
+    }
+    finish(failure);
+  }
+
+  // checkBodies checks the rest of the tallest root declared.
+  void checkBodies(std::unique_lock<std::mutex>& lock) {
+    auto [i, failure] = checkTallest(bodies_, lock, [](Checker& check) { check.checkFiles(); });
     state_[i] = Stage::Checked;
     ++settled_;
     finish(failure);
@@ -274,8 +288,8 @@ class Scheduler {
   std::vector<Checker*> checkers_;
   std::vector<std::vector<std::size_t>> importers_;  // collected roots waiting for root i
   std::vector<std::size_t> importsLeft_;             // roots root i waits for
-  std::priority_queue<std::pair<std::size_t, std::size_t>> ready_;   // declarations to check
-  std::priority_queue<std::pair<std::size_t, std::size_t>> bodies_;  // declared, bodies to check
+  Queue ready_;   // declarations to check
+  Queue bodies_;  // declared, bodies to check
   std::size_t next_ = 0;  // the next root to collect
   std::size_t workers_ = 0;  // threads that have joined
   bool collecting_ = false;

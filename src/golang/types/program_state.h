@@ -92,7 +92,8 @@ bool takeParsedAhead(Program::State& st, const std::string& path, ParseAhead::Pa
 Package* loadPackage(Program::State& st, const load::ListedPackage& listed, bool withBodies);
 
 // checkRootsInParallel checks roots (in listing order) on up to threads
-// threads, each once every root it imports is checked. Only roots that
+// threads, each once every root it imports has its declarations checked
+// (bodies need not wait). Only roots that
 // reach nothing but such roots, roots checked already (by import path) and,
 // outside the standard library, standard packages are checked so; checkAll
 // checks the others one by one afterwards. source, when set, settles each root before

@@ -7,7 +7,8 @@
 // qualifiedIdent, namedMethod). A declaration so completed is published by
 // a release store of its colour (black), which type() reads with an
 // acquire load before it takes the type without the lock. Most of what the
-// checked packages hold is final once they are checked; what is computed
+// checked packages hold is final once their declarations are checked (their
+// bodies may still be under check, on another thread); what is computed
 // from them on first request (the underlying type and methods of an
 // instance, a type set, a method index, the interfaces a type was found to
 // satisfy, the instance table) is computed under the same lock, taken only

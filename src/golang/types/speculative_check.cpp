@@ -86,13 +86,17 @@ void SpeculativeCheck::completeFromListing(load::ListedPackage& record, const lo
   // path, which the graph's index views, is the same.
   record.name = listed.name;
   record.dir = listed.dir;
+  record.depOnly = listed.depOnly;
+  record.standard = listed.standard;
+  completeContentsFromListing(record, listed);
+}
+
+void SpeculativeCheck::completeContentsFromListing(load::ListedPackage& record, const load::ListedPackage& listed) {
   record.goFiles = listed.goFiles;
   record.compiledGoFiles = listed.compiledGoFiles;
   record.compiledGoFileNames = listed.compiledGoFileNames;
   record.imports = listed.imports;
   record.importMap = listed.importMap;
-  record.depOnly = listed.depOnly;
-  record.standard = listed.standard;
   record.goroot = listed.goroot;
   record.incomplete = listed.incomplete;
   record.module = listed.module;
@@ -120,8 +124,8 @@ std::unique_ptr<Program> SpeculativeCheck::takeProgram() {
   }
   // What was only named says what the listing does from now on, should
   // anything look into it after all.
-  for (load::ListedPackage* named : namedOnly_) {
-    completeFromListing(*named, *listing_->find(named->importPath));
+  for (const load::ListedPackage* named : namedOnly_) {
+    completeFromListing(*const_cast<load::ListedPackage*>(named), *listing_->find(named->importPath));  // the graph owns it
     copies_.insert(named);
   }
   namedOnly_.clear();
@@ -140,10 +144,8 @@ void SpeculativeCheck::settle(const load::ListedPackage& root) {
 }
 
 void SpeculativeCheck::deepen(const load::ListedPackage& dependency) {
-  auto it = namedOnly_.find(const_cast<load::ListedPackage*>(&dependency));
-  if (it == namedOnly_.end()) return;
-  load::ListedPackage& record = **it;  // the graph owns it
-  namedOnly_.erase(it);
+  if (namedOnly_.erase(&dependency) == 0) return;
+  auto& record = const_cast<load::ListedPackage&>(dependency);  // the graph owns it
   if (!seeListing(false)) {
     // The check is about to index its files: the guess does as it reads
     // them, and the check takes the indexes over.
@@ -173,15 +175,7 @@ void SpeculativeCheck::deepen(const load::ListedPackage& dependency) {
   // What naming the package took is the listing's already, and other
   // threads may be reading it (whether it is a dependency, say): the rest
   // is filled in.
-  record.goFiles = listed->goFiles;
-  record.compiledGoFiles = listed->compiledGoFiles;
-  record.compiledGoFileNames = listed->compiledGoFileNames;
-  record.imports = listed->imports;
-  record.importMap = listed->importMap;
-  record.goroot = listed->goroot;
-  record.incomplete = listed->incomplete;
-  record.module = listed->module;
-  record.errors = listed->errors;
+  completeContentsFromListing(record, *listed);
   copies_.insert(&record);
 }
 
@@ -204,7 +198,7 @@ const load::ListedPackage* SpeculativeCheck::find(std::string_view importPath) {
     // on the listing's, so the check is given up.
     if (unsureRoots_.count(known) != 0) throw Abandoned{};
     if (copies_.count(known) != 0 || guessedAnswers_.count(known) != 0 || isPartial(known) ||
-        namedOnly_.count(const_cast<load::ListedPackage*>(known)) != 0)
+        namedOnly_.count(known) != 0)
       return known;
     if (!listingSeen_) {
       guessedAnswers_.insert(known);

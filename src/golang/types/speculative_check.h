@@ -106,6 +106,9 @@ class SpeculativeCheck final : public load::PackageSource {
   bool seeListing(bool wait);
   // completeFromListing makes a record say what the listing's does, in place.
   static void completeFromListing(load::ListedPackage& record, const load::ListedPackage& listed);
+  // completeContentsFromListing does so for all but what names the package
+  // (name, directory, whether a dependency, whether standard).
+  static void completeContentsFromListing(load::ListedPackage& record, const load::ListedPackage& listed);
 
   std::unique_ptr<PackageGuess> guess_;
   std::unique_ptr<load::PackageGraph> graph_;
@@ -114,7 +117,7 @@ class SpeculativeCheck final : public load::PackageSource {
   std::unordered_set<const load::ListedPackage*> guessedAnswers_;  // guessed records handed out
   // Dependencies handed out named only (PackageGuess::namedDependency),
   // nothing looked into yet: most that packages import are never.
-  std::unordered_set<load::ListedPackage*> namedOnly_;
+  std::unordered_set<const load::ListedPackage*> namedOnly_;
   std::unordered_set<const load::ListedPackage*> copies_;          // the listing's records, copied
   std::unordered_map<const load::ListedPackage*, load::ListedPackage*> unsureRoots_;  // not settled yet
   // Dependencies with cgo files, handed out from their other files; the

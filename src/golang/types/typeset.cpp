@@ -325,16 +325,15 @@ bool unionTermsEqual(Union* x, Union* y) {
   return listSubsetOf(a, b) && listSubsetOf(b, a);
 }
 
+Interface* newLastingEmptyInterface() {
+  auto* iface = new Interface;  // never freed: it lasts the process
+  iface->complete = true;
+  iface->tset = new TypeSet;    // every type, no methods
+  return iface;
+}
+
 Interface* constraintInterface(TypeParam* tp) {
-  // Static with its type set, as it outlives every program (see
-  // emptyInterface): the derived arena may be a program thread's just now.
-  static Interface* empty = [] {
-    static Interface e;
-    static TypeSet everyType;
-    e.complete = true;
-    e.tset = &everyType;
-    return &e;
-  }();
+  static Interface* empty = newLastingEmptyInterface();
   Type* bound = tp->bound;
   if (bound == nullptr || isTypeParam(bound)) return empty;
   Type* u = underlying(bound);

@@ -58,6 +58,11 @@ class MethodsById {
 // interface that embeds itself (invalid) sees the set of everything for the
 // cycle; an incomplete interface gets that set without it being stored.
 TypeSet* typeSet(Interface* iface);
+// newLastingEmptyInterface makes an interface{} for the whole process, its
+// type set made with it: one computed on demand would be made in the arena
+// of the program that asked first, and left dangling once that program is
+// gone (a check dropped for a wrong guess of the listing, say).
+Interface* newLastingEmptyInterface();
 // allMethods is typeSet(iface)->methods.
 std::span<Func*> allMethods(Interface* iface);
 // lookupMethod finds the method name of pkg in a type set (exported names
