@@ -10,7 +10,9 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -18,6 +20,7 @@
 
 #include "golang/load/go_list.h"
 #include "golang/types/object.h"
+#include "golang/types/program_state.h"
 #include "golang/types/type.h"
 #include "golang/types/typestring.h"
 
@@ -287,19 +290,27 @@ TEST_F(SpeculativeCheckTest, ACgoRootTakesItsOtherFilesParsedAhead) {
 
 // A source that answers from the listing but has one root wait: checkAll
 // puts it off with every root that reaches it, through roots or through a
-// dependency, and checks the others first.
+// dependency, and checks the others first. With listing set, the listing
+// runs until the waiting root is settled, and onSettle sees the program then.
 class WaitingSource final : public load::PackageSource {
  public:
-  WaitingSource(const load::PackageGraph& listing, std::string waiting)
-      : listing_(listing), waiting_(std::move(waiting)) {}
+  WaitingSource(const load::PackageGraph& listing, std::string waiting, bool listing_runs = false)
+      : listing_(listing), waiting_(std::move(waiting)), listingRuns_(listing_runs) {}
   const load::ListedPackage* find(std::string_view importPath) override { return listing_.find(importPath); }
   bool mustWait(const load::ListedPackage& root) override { return root.importPath == waiting_; }
-  void settle(const load::ListedPackage& root) override { settled.push_back(root.importPath); }
+  void settle(const load::ListedPackage& root) override {
+    if (root.importPath == waiting_ && onSettle) onSettle();
+    if (root.importPath == waiting_) listingRuns_ = false;
+    settled.push_back(root.importPath);
+  }
+  bool listingRuns() override { return listingRuns_; }
   std::vector<std::string> settled;
+  std::function<void()> onSettle;
 
  private:
   const load::PackageGraph& listing_;
   std::string waiting_;
+  bool listingRuns_;
 };
 
 TEST_F(SpeculativeCheckTest, RootsThatMustWaitAreCheckedAfterTheOthers) {
@@ -348,6 +359,45 @@ TEST_F(SpeculativeCheckTest, RootsThatMustWaitAreCheckedAfterTheOthers) {
   EXPECT_EQ(at("example.com/m/c"), 0);
   EXPECT_LT(at("example.com/m/d"), at("example.com/m/f"));
   EXPECT_LT(at("example.com/m/e"), 4);
+}
+
+// While a root waits for the listing, the standard-library declarations its
+// files name are resolved: checking it once the listing has come finds them
+// done. A dependency outside the standard library (which may import the
+// module back) is left alone, and so is a name the files never qualify.
+TEST_F(SpeculativeCheckTest, RootsThatMustWaitHaveTheirStandardImportsResolvedMeanwhile) {
+  fs::remove_all(root_);
+  write("go.mod", "module example.com/m\n\ngo 1.22\n\nrequire example.com/dep v0.1.0\n");
+  write("vendor/modules.txt", "# example.com/dep v0.1.0\n## explicit; go 1.22\nexample.com/dep\n");
+  write("vendor/example.com/dep/dep.go", "package dep\n\nvar D = 1\n");
+  write("a/a.go", "package a\n\nvar A = 1\n");
+  write("w/w.go",
+        "package w\n\nimport (\n\t\"strings\"\n\t\"example.com/dep\"\n\ttext \"text/template\"\n)\n\n"
+        "var W = len(strings.ToUpper(\"x\")) + dep.D\n\nvar T *text.Template\n");
+  load::ListResult listed = load::listPackages(root_.string());
+  ASSERT_TRUE(listed.ok()) << listed.error;
+  source::PositionTable positions;
+  Program program(*listed.graph, positions);
+  WaitingSource source(*listed.graph, "example.com/m/w", true);
+  // nullptr: never loaded; else whether name has its type.
+  auto resolved = [&program](std::string_view path, std::string_view name) -> std::optional<bool> {
+    auto it = program.state().packages.find(path);
+    if (it == program.state().packages.end() || it->second->pending) return std::nullopt;
+    Object* obj = it->second->scope->lookup(name);
+    return obj != nullptr && obj->typeSoFar() != nullptr;
+  };
+  bool sawSettle = false;
+  source.onSettle = [&] {
+    sawSettle = true;
+    EXPECT_EQ(resolved("strings", "ToUpper"), true);
+    EXPECT_EQ(resolved("text/template", "Template"), true);  // through the import's own name
+    EXPECT_NE(resolved("strings", "ToLower"), true);
+    EXPECT_EQ(resolved("example.com/dep", "D"), std::nullopt);
+  };
+  program.setPackageSource(&source);
+  std::vector<CheckedPackage*> checked = program.checkAll();
+  EXPECT_TRUE(sawSettle);
+  for (const CheckedPackage* cp : checked) EXPECT_TRUE(cp->typeErrors.empty()) << cp->listed->importPath;
 }
 
 }  // namespace

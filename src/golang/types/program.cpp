@@ -358,6 +358,7 @@ std::vector<CheckedPackage*> Program::checkAll() {
   }
   std::vector<CheckedPackage*> result(graph_.roots.size(), nullptr);
   checkInOrder(first, result);
+  if (!putOff.empty()) warmImportsOf(putOff);
   checkInOrder(putOff, result);
   return result;
 }

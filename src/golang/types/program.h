@@ -159,6 +159,11 @@ class Program {
   // checkInOrder checks the roots at the given indices, in that order (each
   // after all it imports), into result; on several threads where it can.
   void checkInOrder(const std::vector<std::size_t>& roots, std::vector<CheckedPackage*>& result);
+  // warmImportsOf loads and resolves, while the listing still runs, the
+  // declarations that the files parsed ahead of the roots at the given
+  // indices name through their imports (pkg.Name), so that checking them
+  // once the listing has ended finds those done (warm_imports.cpp).
+  void warmImportsOf(const std::vector<std::size_t>& roots);
   bool reachesAny(const load::ListedPackage& package, const std::unordered_set<std::string_view>& waiting,
                   std::unordered_map<std::string_view, bool>& reaches) const;
 

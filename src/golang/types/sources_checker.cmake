@@ -16,4 +16,5 @@ list(APPEND TYPES_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/resolver.cpp
   ${CMAKE_CURRENT_LIST_DIR}/signature.cpp
   ${CMAKE_CURRENT_LIST_DIR}/struct.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/typexpr.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/typexpr.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/warm_imports.cpp)
