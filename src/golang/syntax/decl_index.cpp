@@ -20,7 +20,7 @@ struct ReceiverToken {
 class Indexer {
  public:
   Indexer(const source::FileBuffer& buffer, source::Arena& arena, DeclIndex& out)
-      : s_(buffer, arena, nullptr), arena_(arena), out_(out) {}
+      : s_(buffer, arena, nullptr), base_(buffer.base()), arena_(arena), out_(out) {}
 
   bool run() {
     s_.next();
@@ -36,6 +36,7 @@ class Indexer {
       if (!importDecl() || !semicolon()) return false;
     }
     while (s_.tok != Token::EOF_) {
+      out_.decls.push_back({s_.pos - base_, out_.declarations, {}});
       bool ok = false;
       switch (s_.tok) {
         case Token::FUNC: ok = funcDecl(); break;
@@ -63,7 +64,13 @@ class Indexer {
   void declareName(std::string_view name) {
     if (name == "init" || (mainPackage_ && name == "main")) return;
     ++out_.declarations;
-    if (name != "_") out_.names.push_back(keep(name));
+    if (name != "_") addName(name);
+  }
+
+  // addName lists a name the package scope gets from the current declaration.
+  void addName(std::string_view name) {
+    out_.names.push_back(keep(name));
+    out_.declOf.push_back(static_cast<std::uint32_t>(out_.decls.size() - 1));
   }
 
   // skipRest steps over the rest of a declaration, up to the semicolon that
@@ -166,10 +173,12 @@ class Indexer {
     s_.next();
     ++out_.declarations;  // every function and method has an entry, init and blank ones too
     if (method) {
-      if (!receiver.empty() && name != "_" && (out_.receivers.empty() || out_.receivers.back() != receiver))
-        out_.receivers.push_back(keep(receiver));
+      if (!receiver.empty() && name != "_") {
+        if (out_.receivers.empty() || out_.receivers.back() != receiver) out_.receivers.push_back(keep(receiver));
+        out_.decls.back().receiver = out_.receivers.back();
+      }
     } else if (name != "_" && name != "init") {
-      out_.names.push_back(keep(name));
+      addName(name);
     }
     return skipRest(false);
   }
@@ -299,6 +308,7 @@ class Indexer {
   }
 
   Scanner s_;
+  Pos base_;
   source::Arena& arena_;
   DeclIndex& out_;
   bool mainPackage_ = false;

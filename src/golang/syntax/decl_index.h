@@ -40,6 +40,20 @@ struct DeclIndex {
   std::vector<std::string_view> receivers;
   // The type names the file declares as aliases (type A = B), generic ones included.
   std::vector<std::string_view> aliases;
+
+  // Each declaration (a func, or a const, var or type keyword with its spec
+  // or group), in source order, so that one can be parsed alone
+  // (parseDeclarationAt): the offset of its keyword, how many of the
+  // declaration entries counted above come before it, and for a method
+  // listed in receivers, its receiver's base type name.
+  struct Declaration {
+    std::uint32_t offset = 0;
+    std::uint32_t before = 0;
+    std::string_view receiver;
+  };
+  std::vector<Declaration> decls;
+  // For each of names, the declaration declaring it (an index into decls).
+  std::vector<std::uint32_t> declOf;
 };
 
 // indexDeclarations scans buffer's content (which must be present).

@@ -248,6 +248,33 @@ File* Parser::parseFile() {
   return file;
 }
 
+Decl* Parser::parseDeclarationAt(std::uint32_t offset) {
+  char base;
+  stackBase_ = reinterpret_cast<std::uintptr_t>(&base);
+  stackBudget_ = source::stackLeft() / 2;
+  s_.seek(offset);
+  next();
+  Decl* decl = parseDecl(SyncSet::DeclStart);
+  if (nestingExceeded_) {
+    // As in a file nested too deep: nothing of it is kept.
+    auto* bad = make<BadDecl>();
+    bad->From = bad->To = buffer_.base() + offset;
+    return bad;
+  }
+  return decl;
+}
+
+Decl* parseDeclarationAt(source::Arena& arena, const source::FileBuffer& buffer, std::uint32_t offset, ParseMode mode,
+                         std::vector<SyntaxError>* errors) {
+  Parser parser(arena, buffer, mode);
+  Decl* decl = parser.parseDeclarationAt(offset);
+  if (errors != nullptr) {
+    auto& found = parser.errors();
+    errors->insert(errors->end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+  }
+  return decl;
+}
+
 File* parseFile(source::Arena& arena, const source::FileBuffer& buffer, ParseMode mode,
                 std::vector<SyntaxError>* errors) {
   Parser parser(arena, buffer, mode);

@@ -7,6 +7,7 @@
 // Calls: the scanner, ast.h, golang_source.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,5 +40,12 @@ enum class ParseMode {
 // different threads may parse different files into different arenas.
 File* parseFile(source::Arena& arena, const source::FileBuffer& buffer, ParseMode mode,
                 std::vector<SyntaxError>* errors);
+
+// parseDeclarationAt parses the one package-level declaration whose keyword
+// is at offset (DeclIndex::decls), as parseFile would have parsed it there;
+// mode is Full or SkipBodies. Errors as for parseFile: one means the
+// declaration may not end where the file's parse would have ended it.
+Decl* parseDeclarationAt(source::Arena& arena, const source::FileBuffer& buffer, std::uint32_t offset, ParseMode mode,
+                         std::vector<SyntaxError>* errors);
 
 }  // namespace golang::syntax

@@ -37,6 +37,7 @@ class Parser {
  public:
   Parser(source::Arena& arena, const source::FileBuffer& buffer, ParseMode mode);
   File* parseFile();
+  Decl* parseDeclarationAt(std::uint32_t offset);
   std::vector<SyntaxError>& errors() { return errors_; }
 
  private:

@@ -262,6 +262,13 @@ void Scanner::skipToEnd() {
   newline = false;
 }
 
+void Scanner::seek(std::uint32_t offset) {
+  off_ = offset < size_ ? offset : size_;
+  insertSemi_ = false;
+  pendingNewline_ = 0;
+  top_ = false;
+}
+
 void Scanner::next() {
   lit = {};
   newline = false;

@@ -36,6 +36,10 @@ class Scanner {
   // skipToEnd makes EOF the current token (used when nesting is too deep).
   void skipToEnd();
 
+  // seek makes the scanner go on at offset, past the file's start: the
+  // next token is the one there, as if a semicolon had just been scanned.
+  void seek(std::uint32_t offset);
+
   Token tok = Token::ILLEGAL;
   Pos pos = NoPos;        // start of the token
   Pos end = NoPos;        // position just after the token's source text

@@ -333,6 +333,16 @@ class Checker final : public Resolver {
   Object* lookupPackageScope(std::string_view name);
   // collectObjectsFrom collects the objects of files[firstFile..].
   void collectObjectsFrom(std::size_t firstFile);
+  // openFileScope makes the scope of file, the next of files, and records it.
+  Scope* openFileScope(syntax::File* file);
+  // collectDecl collects one package-level declaration of a file whose
+  // scope is fileScope: methods go to pending (or, parsed as needed, to
+  // collectedMethods), imported packages once to the package's imports.
+  void collectDecl(syntax::Decl* decl, Scope* fileScope, std::vector<CollectedMethod>& pending,
+                   std::unordered_set<Package*>& seenImports);
+  // checkImportClashes reports package objects named as an import of one
+  // of fileScopes[firstFile..].
+  void checkImportClashes(std::size_t firstFile);
   void funcDecl(Func* obj, DeclInfo* decl);
   // declStmt checks a declaration inside a function body.
   void declStmt(syntax::GenDecl* d);

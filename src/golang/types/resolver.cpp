@@ -100,200 +100,195 @@ void Checker::collectMoreFiles(std::vector<syntax::File*> more) {
   collectObjectsFrom(first);
 }
 
-void Checker::collectObjectsFrom(std::size_t firstFile) {
-  std::vector<CollectedMethod> pending;
-  std::unordered_set<Package*> seenImports(pkg->imports.begin(), pkg->imports.end());
-  collecting_ = true;
-  const std::size_t objectsBefore = objList.size();
+Scope* Checker::openFileScope(syntax::File* file) {
+  Pos pos = file->FileStart, end = file->FileEnd;
+  if (file->Buffer != nullptr) {
+    pos = file->Buffer->base();
+    end = file->Buffer->base() + file->Buffer->size();
+  }
+  std::string_view name = file->Buffer != nullptr ? std::string_view(file->Buffer->name()) : "file";
+  Scope* fileScope = newFileScope(pos, end, name);
+  fileScopes.push_back(fileScope);
+  recordScope(file, fileScope);
+  // The blank package name never names the package; go/types reports each
+  // file that uses it.
+  if (file->Name != nullptr && file->Name->Name() == "_") errorf(file->Name->NamePos, "invalid package name _");
+  return fileScope;
+}
 
-  fileScopes.reserve(files.size());
-  for (std::size_t fileIndex = firstFile; fileIndex < files.size(); ++fileIndex) {
-    syntax::File* file = files[fileIndex];
-    Pos pos = file->FileStart, end = file->FileEnd;
-    if (file->Buffer != nullptr) {
-      pos = file->Buffer->base();
-      end = file->Buffer->base() + file->Buffer->size();
+void Checker::collectDecl(syntax::Decl* decl, Scope* fileScope, std::vector<CollectedMethod>& pending,
+                          std::unordered_set<Package*>& seenImports) {
+  if (auto* fd = syntax::as<syntax::FuncDecl>(decl)) {
+    std::string_view fname = fd->Name->Name();
+    Func* obj = newFunc(fd->Name->NamePos, fname, nullptr);
+    bool isMethod = fd->Recv != nullptr && fd->Recv->NumFields() > 0;
+    if (!isMethod) {
+      if (fd->Recv != nullptr) errorf(syntax::nodePos(fd->Recv), "method has no receiver");
+      if (fname == "init" || (fname == "main" && pkg->name == "main")) {
+        if (fd->Type->TypeParams != nullptr && fd->Type->TypeParams->NumFields() != 0)
+          softErrorf(syntax::nodePos(fd->Type->TypeParams->List[0]), "func ", fname,
+                     " must have no type parameters");
+        if (fd->Type->Params->NumFields() != 0 || fd->Type->Results != nullptr)
+          softErrorf(fd->Name->NamePos, "func ", fname, " must have no arguments and no return values");
+      }
+      if (fname == "init") {
+        // init functions are not declared in the package scope.
+        obj->parent = pkg->scope;
+        recordDef(fd->Name, obj);
+        if (fd->Body == nullptr && checkBodies) softErrorf(obj->pos, "func init must have a body");
+      } else {
+        declare(pkg->scope, fd->Name, obj, NoPos);
+      }
+    } else {
+      // Methods are associated with their receiver base type below.
+      bool ptr = false;
+      syntax::Expr* base = unpackRecv(fd->Recv->List[0]->Type, false, &ptr, nullptr);
+      if (auto* recv = syntax::as<syntax::Ident>(base); recv != nullptr && fname != "_") {
+        if (lazy_ != nullptr) {
+          // Its type may be in a file not parsed yet: the method waits
+          // for the type's declaration.
+          collectedMethods[recv->Name()].push_back({obj, ptr, recv});
+        } else {
+          pending.push_back({obj, ptr, recv});
+        }
+      }
+      recordDef(fd->Name, obj);
     }
-    std::string_view name = file->Buffer != nullptr ? std::string_view(file->Buffer->name()) : "file";
-    Scope* fileScope = newFileScope(pos, end, name);
-    fileScopes.push_back(fileScope);
-    recordScope(file, fileScope);
-    // The blank package name never names the package; go/types reports each
-    // file that uses it.
-    if (file->Name != nullptr && file->Name->Name() == "_") errorf(file->Name->NamePos, "invalid package name _");
-
-    for (syntax::Decl* decl : file->Decls) {
-      if (auto* fd = syntax::as<syntax::FuncDecl>(decl)) {
-        std::string_view fname = fd->Name->Name();
-        Func* obj = newFunc(fd->Name->NamePos, fname, nullptr);
-        bool isMethod = fd->Recv != nullptr && fd->Recv->NumFields() > 0;
-        if (!isMethod) {
-          if (fd->Recv != nullptr) errorf(syntax::nodePos(fd->Recv), "method has no receiver");
-          if (fname == "init" || (fname == "main" && pkg->name == "main")) {
-            if (fd->Type->TypeParams != nullptr && fd->Type->TypeParams->NumFields() != 0)
-              softErrorf(syntax::nodePos(fd->Type->TypeParams->List[0]), "func ", fname,
-                         " must have no type parameters");
-            if (fd->Type->Params->NumFields() != 0 || fd->Type->Results != nullptr)
-              softErrorf(fd->Name->NamePos, "func ", fname, " must have no arguments and no return values");
+    DeclInfo* d = newDeclInfo();
+    d->file = fileScope;
+    d->fdecl = fd;
+    objMap[obj] = d;
+    obj->order = ++lastOrder_;
+    if (lazy_ != nullptr) objList.push_back(obj);
+    return;
+  }
+  auto* gd = syntax::as<syntax::GenDecl>(decl);
+  if (gd == nullptr) return;  // BadDecl
+  syntax::ValueSpec* last = nullptr;  // last constant spec with a type or values
+  for (std::size_t iota = 0; iota < gd->Specs.size(); ++iota) {
+    syntax::Spec* spec = gd->Specs[iota];
+    switch (spec->kind) {
+      case syntax::NodeKind::ImportSpec: {
+        auto* s = syntax::cast<syntax::ImportSpec>(spec);
+        if (s->Path == nullptr || s->Path->Value().empty()) break;  // reported by the parser
+        bool valid = false;
+        std::string_view path = importPathOf(s->Path, state.arena, &valid);
+        if (!valid) {
+          errorf(s->Path->ValuePos, "invalid import path (", s->Path->Value(), ")");
+          break;
+        }
+        Package* imp = importPackage(s->Path->ValuePos, path);
+        if (imp == nullptr) break;
+        std::string_view local = imp->name;
+        if (s->Name != nullptr) {
+          local = s->Name->Name();
+          if (path == "C") {
+            errorf(s->Name->NamePos, "cannot rename import \"C\"");
+            break;
           }
-          if (fname == "init") {
-            // init functions are not declared in the package scope.
-            obj->parent = pkg->scope;
-            recordDef(fd->Name, obj);
-            if (fd->Body == nullptr && checkBodies) softErrorf(obj->pos, "func init must have a body");
-          } else {
-            declare(pkg->scope, fd->Name, obj, NoPos);
+        }
+        if (local == "init") {
+          errorf(syntax::nodePos(s), "cannot import package as init - init must be a func");
+          break;
+        }
+        if (seenImports.insert(imp).second) pkg->imports.push_back(imp);
+        PkgName* pkgName = newPkgName(syntax::nodePos(s), local, imp);
+        if (s->Name != nullptr) {
+          recordDef(s->Name, pkgName);
+        } else {
+          recordImplicit(s, pkgName);
+        }
+        if (imp->fake) pkgName->used = true;  // no follow-up errors for broken imports
+        imports.push_back(pkgName);
+        if (local == ".") {
+          // Dot imports put the exported objects into the file scope.
+          state.program.loadImportedWhole(imp);
+          if (imp->scope == nullptr) break;
+          // The missing files may hold exported names too.
+          if (imp->partial != nullptr) imp->partial->observed = true;
+          // In source order, however the package's files were parsed.
+          std::vector<Object*> exported(imp->scope->objects().begin(), imp->scope->objects().end());
+          std::stable_sort(exported.begin(), exported.end(),
+                           [](const Object* a, const Object* b) { return a->order < b->order; });
+          for (Object* obj : exported) {
+            if (!obj->exported()) continue;
+            if (Object* alt = fileScope->lookup(obj->name)) {
+              errorf(s->Name->NamePos, alt->name, " redeclared in this block");
+            } else {
+              fileScope->insert(obj, state.arena);
+              dotImports[obj].push_back({fileScope, pkgName});
+            }
           }
         } else {
-          // Methods are associated with their receiver base type below.
-          bool ptr = false;
-          syntax::Expr* base = unpackRecv(fd->Recv->List[0]->Type, false, &ptr, nullptr);
-          if (auto* recv = syntax::as<syntax::Ident>(base); recv != nullptr && fname != "_") {
-            if (lazy_ != nullptr) {
-              // Its type may be in a file not parsed yet: the method waits
-              // for the type's declaration.
-              collectedMethods[recv->Name()].push_back({obj, ptr, recv});
-            } else {
-              pending.push_back({obj, ptr, recv});
-            }
-          }
-          recordDef(fd->Name, obj);
+          declare(fileScope, nullptr, pkgName, NoPos);
         }
-        DeclInfo* d = newDeclInfo();
-        d->file = fileScope;
-        d->fdecl = fd;
-        objMap[obj] = d;
-        obj->order = ++lastOrder_;
-        if (lazy_ != nullptr) objList.push_back(obj);
-        continue;
+        break;
       }
-      auto* gd = syntax::as<syntax::GenDecl>(decl);
-      if (gd == nullptr) continue;  // BadDecl
-      syntax::ValueSpec* last = nullptr;  // last constant spec with a type or values
-      for (std::size_t iota = 0; iota < gd->Specs.size(); ++iota) {
-        syntax::Spec* spec = gd->Specs[iota];
-        switch (spec->kind) {
-          case syntax::NodeKind::ImportSpec: {
-            auto* s = syntax::cast<syntax::ImportSpec>(spec);
-            if (s->Path == nullptr || s->Path->Value().empty()) break;  // reported by the parser
-            bool valid = false;
-            std::string_view path = importPathOf(s->Path, state.arena, &valid);
-            if (!valid) {
-              errorf(s->Path->ValuePos, "invalid import path (", s->Path->Value(), ")");
-              break;
-            }
-            Package* imp = importPackage(s->Path->ValuePos, path);
-            if (imp == nullptr) break;
-            std::string_view local = imp->name;
-            if (s->Name != nullptr) {
-              local = s->Name->Name();
-              if (path == "C") {
-                errorf(s->Name->NamePos, "cannot rename import \"C\"");
-                break;
-              }
-            }
-            if (local == "init") {
-              errorf(syntax::nodePos(s), "cannot import package as init - init must be a func");
-              break;
-            }
-            if (seenImports.insert(imp).second) pkg->imports.push_back(imp);
-            PkgName* pkgName = newPkgName(syntax::nodePos(s), local, imp);
-            if (s->Name != nullptr) {
-              recordDef(s->Name, pkgName);
-            } else {
-              recordImplicit(s, pkgName);
-            }
-            if (imp->fake) pkgName->used = true;  // no follow-up errors for broken imports
-            imports.push_back(pkgName);
-            if (local == ".") {
-              // Dot imports put the exported objects into the file scope.
-              state.program.loadImportedWhole(imp);
-              if (imp->scope == nullptr) break;
-              // The missing files may hold exported names too.
-              if (imp->partial != nullptr) imp->partial->observed = true;
-              // In source order, however the package's files were parsed.
-              std::vector<Object*> exported(imp->scope->objects().begin(), imp->scope->objects().end());
-              std::stable_sort(exported.begin(), exported.end(),
-                               [](const Object* a, const Object* b) { return a->order < b->order; });
-              for (Object* obj : exported) {
-                if (!obj->exported()) continue;
-                if (Object* alt = fileScope->lookup(obj->name)) {
-                  errorf(s->Name->NamePos, alt->name, " redeclared in this block");
-                } else {
-                  fileScope->insert(obj, state.arena);
-                  dotImports[obj].push_back({fileScope, pkgName});
-                }
-              }
-            } else {
-              declare(fileScope, nullptr, pkgName, NoPos);
-            }
-            break;
+      case syntax::NodeKind::ValueSpec: {
+        auto* s = syntax::cast<syntax::ValueSpec>(spec);
+        if (gd->Tok == syntax::Token::CONST) {
+          bool inherited = true;
+          if (s->Type != nullptr || !s->Values.empty()) {
+            last = s;
+            inherited = false;
+          } else if (last == nullptr) {
+            last = make<syntax::ValueSpec>();  // no initialisers at all
+            inherited = false;
           }
-          case syntax::NodeKind::ValueSpec: {
-            auto* s = syntax::cast<syntax::ValueSpec>(spec);
-            if (gd->Tok == syntax::Token::CONST) {
-              bool inherited = true;
-              if (s->Type != nullptr || !s->Values.empty()) {
-                last = s;
-                inherited = false;
-              } else if (last == nullptr) {
-                last = make<syntax::ValueSpec>();  // no initialisers at all
-                inherited = false;
-              }
-              arityMatch(s, last);
-              for (std::size_t i = 0; i < s->Names.size(); ++i) {
-                syntax::Ident* name = s->Names[i];
-                Const* obj = newConst(name->NamePos, name->Name(), nullptr, iotaValue(static_cast<std::int64_t>(iota)));
-                DeclInfo* d = newDeclInfo();
-                d->file = fileScope;
-                d->vtype = last->Type;
-                d->init = i < last->Values.size() ? last->Values[i] : nullptr;
-                d->inherited = inherited;
-                d->iota = static_cast<std::int64_t>(iota);
-                declarePkgObj(name, obj, d);
-              }
-            } else if (gd->Tok == syntax::Token::VAR) {
-              arityMatch(s, nullptr);
-              std::span<Var*> lhs = declArena().array<Var*>(s->Names.size());
-              DeclInfo* shared = nullptr;
-              if (s->Values.size() == 1) {
-                shared = newDeclInfo();
-                shared->file = fileScope;
-                shared->lhs = lhs;
-                shared->vtype = s->Type;
-                shared->init = s->Values[0];
-              }
-              for (std::size_t i = 0; i < s->Names.size(); ++i) {
-                syntax::Ident* name = s->Names[i];
-                Var* obj = newVar(VarKind::PackageVar, name->NamePos, name->Name(), nullptr);
-                lhs[i] = obj;
-                DeclInfo* d = shared;
-                if (d == nullptr) {
-                  d = newDeclInfo();
-                  d->file = fileScope;
-                  d->vtype = s->Type;
-                  d->init = i < s->Values.size() ? s->Values[i] : nullptr;
-                }
-                declarePkgObj(name, obj, d);
-              }
-            }
-            break;
-          }
-          case syntax::NodeKind::TypeSpec: {
-            auto* s = syntax::cast<syntax::TypeSpec>(spec);
-            TypeName* obj = newTypeName(s->Name->NamePos, s->Name->Name(), nullptr);
+          arityMatch(s, last);
+          for (std::size_t i = 0; i < s->Names.size(); ++i) {
+            syntax::Ident* name = s->Names[i];
+            Const* obj = newConst(name->NamePos, name->Name(), nullptr, iotaValue(static_cast<std::int64_t>(iota)));
             DeclInfo* d = newDeclInfo();
             d->file = fileScope;
-            d->tdecl = s;
-            declarePkgObj(s->Name, obj, d);
-            break;
+            d->vtype = last->Type;
+            d->init = i < last->Values.size() ? last->Values[i] : nullptr;
+            d->inherited = inherited;
+            d->iota = static_cast<std::int64_t>(iota);
+            declarePkgObj(name, obj, d);
           }
-          default: break;
+        } else if (gd->Tok == syntax::Token::VAR) {
+          arityMatch(s, nullptr);
+          std::span<Var*> lhs = declArena().array<Var*>(s->Names.size());
+          DeclInfo* shared = nullptr;
+          if (s->Values.size() == 1) {
+            shared = newDeclInfo();
+            shared->file = fileScope;
+            shared->lhs = lhs;
+            shared->vtype = s->Type;
+            shared->init = s->Values[0];
+          }
+          for (std::size_t i = 0; i < s->Names.size(); ++i) {
+            syntax::Ident* name = s->Names[i];
+            Var* obj = newVar(VarKind::PackageVar, name->NamePos, name->Name(), nullptr);
+            lhs[i] = obj;
+            DeclInfo* d = shared;
+            if (d == nullptr) {
+              d = newDeclInfo();
+              d->file = fileScope;
+              d->vtype = s->Type;
+              d->init = i < s->Values.size() ? s->Values[i] : nullptr;
+            }
+            declarePkgObj(name, obj, d);
+          }
         }
+        break;
       }
+      case syntax::NodeKind::TypeSpec: {
+        auto* s = syntax::cast<syntax::TypeSpec>(spec);
+        TypeName* obj = newTypeName(s->Name->NamePos, s->Name->Name(), nullptr);
+        DeclInfo* d = newDeclInfo();
+        d->file = fileScope;
+        d->tdecl = s;
+        declarePkgObj(s->Name, obj, d);
+        break;
+      }
+      default: break;
     }
   }
+}
 
+void Checker::checkImportClashes(std::size_t firstFile) {
   // Package objects must not clash with names imported into a file scope.
   for (std::size_t i = firstFile; i < fileScopes.size(); ++i) {
     Scope* fileScope = fileScopes[i];
@@ -307,6 +302,21 @@ void Checker::collectObjectsFrom(std::size_t firstFile) {
       }
     }
   }
+}
+
+void Checker::collectObjectsFrom(std::size_t firstFile) {
+  std::vector<CollectedMethod> pending;
+  std::unordered_set<Package*> seenImports(pkg->imports.begin(), pkg->imports.end());
+  collecting_ = true;
+  const std::size_t objectsBefore = objList.size();
+
+  fileScopes.reserve(files.size());
+  for (std::size_t fileIndex = firstFile; fileIndex < files.size(); ++fileIndex) {
+    Scope* fileScope = openFileScope(files[fileIndex]);
+    for (syntax::Decl* decl : files[fileIndex]->Decls) collectDecl(decl, fileScope, pending, seenImports);
+  }
+
+  checkImportClashes(firstFile);
 
   if (lazy_ != nullptr) {
     // One file's objects, in source order; their methods wait in collectedMethods.
