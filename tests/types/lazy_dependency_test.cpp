@@ -1,10 +1,13 @@
-// Dependencies parsed file by file: only the files declaring what is used
-// are parsed, and every answer (method lists and their order included) is
-// the one the whole package gives.
+// Dependencies parsed declaration by declaration: only the files declaring
+// what is used are opened, only those declarations parsed, and every answer
+// (method lists, constants' iota and their order included) is the one the
+// whole package gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "golang/types/object.h"
 #include "golang/types/scope.h"
@@ -138,6 +141,59 @@ TEST_F(LazyDependencyTest, AFileChangedBeforeItsParseIsLeftOut) {
   EXPECT_NE(pkg->scope->lookup("A"), nullptr);
   EXPECT_EQ(pkg->scope->lookup("B"), nullptr);
   EXPECT_EQ(pkg->scope->lookup("C"), nullptr);
+}
+
+TEST_F(LazyDependencyTest, OnlyTheDeclarationsOfWhatIsUsedAreCollected) {
+  addPackage("example.com/text", {{"u.go", "package text\n\nfunc Upper(s string) string { return s }\n"},
+                                  {"v.go", "package text\n\nvar V = 1\n"}},
+             true);
+  addPackage("example.com/dep",
+             {{"a.go", "package dep\n\nimport \"example.com/text\"\n\nconst (\n\tA = iota\n\tB\n\tC\n)\n\n"
+                       "var S = text.Upper(\"s\")\n\nfunc F() {}\n\nvar Unused = 1\n"},
+              {"b.go", "package dep\n\nvar Other = 2\n"}},
+             true);
+  auto* listed = addPackage("example.com/m", {{"m.go", "package m\n\nimport \"example.com/dep\"\n\n"
+                                                       "const c = dep.C\n\nvar s = dep.S\n"}});
+  CheckedPackage* p = program().checkPackage(*listed);
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->typeErrors.empty());
+  auto* c = as<Const>(def(p, "c"));
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->val.exactString(), "2");  // the group is collected whole, iota and all
+  EXPECT_EQ(typeOf(def(p, "s")), "string");
+  // A, B and C, S; Upper.
+  EXPECT_EQ(program().stats().declarationsCollected, 5u);
+  EXPECT_EQ(program().stats().dependencyFilesParsed, 2u);  // a.go and u.go
+
+  // Asked for whole, the rest follows, each object once and in source order.
+  Package* dep = program().importPackage("example.com/dep", listed);
+  ASSERT_NE(dep, nullptr);
+  std::string names;
+  std::vector<Object*> objects(dep->scope->objects().begin(), dep->scope->objects().end());
+  std::stable_sort(objects.begin(), objects.end(), [](Object* a, Object* b) { return a->order < b->order; });
+  for (Object* obj : objects) names += std::string(obj->name) + " ";
+  EXPECT_EQ(names, "A B C S F Unused Other ");
+}
+
+TEST_F(LazyDependencyTest, ADeclarationWithSyntaxErrorsTakesTheRestOfItsFileFromTheWholeParse) {
+  // V's initialiser runs into the next line: the index takes W for part of
+  // it, and the parse of the whole file recovers at W's var.
+  addPackage("example.com/dep",
+             {{"a.go", "package dep\n\nvar E1 = 1\n\nvar V = 1 +\n\nvar W = 2\n\nvar E2 = \"two\"\n"},
+              {"b.go", "package dep\n\nvar Other = 2\n"}},
+             true);
+  auto* listed = addPackage("example.com/m", {{"m.go", "package m\n\nimport \"example.com/dep\"\n\n"
+                                                       "var e1 = dep.E1\n\nvar v = dep.V\n\nvar e2 = dep.E2\n"}});
+  CheckedPackage* p = program().checkPackage(*listed);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(typeOf(def(p, "e1")), "int");
+  EXPECT_EQ(typeOf(def(p, "e2")), "string");
+  Package* dep = program().importPackage("example.com/dep", listed);
+  ASSERT_NE(dep, nullptr);
+  Object* w = dep->scope->lookup("W");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(typeOf(w), "int");
+  EXPECT_EQ(dep->scope->size(), 5u);  // E1, V, W, E2 and Other, once each
 }
 
 }  // namespace

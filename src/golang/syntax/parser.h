@@ -31,7 +31,7 @@ enum class ParseMode {
   // copies of names and literals, so that the file's bytes can be dropped
   // once it is parsed (FileBuffer::dropContent): most of them are bodies.
   SkipBodies,
-  // Only the package clause and the imports.
+  // Only the package clause and the imports, kept as SkipBodies keeps them.
   ImportsOnly,
 };
 

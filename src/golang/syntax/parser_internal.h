@@ -82,9 +82,9 @@ class Parser {
     return arena_.make<T>();
   }
   // keep is the text a name or literal holds: a view of the file, or a copy
-  // when the tree must outlive the file's bytes (SkipBodies).
+  // when the tree must outlive the file's bytes (SkipBodies, ImportsOnly).
   std::string_view keep(std::string_view lit) {
-    return mode_ == ParseMode::SkipBodies ? arena_.string(lit) : lit;
+    return mode_ != ParseMode::Full ? arena_.string(lit) : lit;
   }
   template <class T>
   NodeList<T> takeList(std::size_t mark);

@@ -267,6 +267,13 @@ class Checker final : public Resolver {
   void loadAllDeclarations() override;
   // loadLazyFile parses and collects lazy file i, if not done yet.
   void loadLazyFile(std::size_t i);
+  // loadLazyDecl parses and collects declaration d of lazy file i, if not
+  // done yet, its file's imports first (openLazyFile).
+  void loadLazyDecl(std::size_t i, std::size_t d);
+  bool openLazyFile(std::size_t i);
+  // loadLazyRestWhole collects what file i's declarations not collected yet
+  // are in a parse of the whole file: a declaration parsed alone had errors.
+  void loadLazyRestWhole(std::size_t i);
   // attachLazyMethods loads the files that may hold methods of obj and
   // gives every method collected for it to methods[obj], in source order.
   void attachLazyMethods(TypeName* obj);

@@ -1,10 +1,12 @@
-// A dependency collected file by file (lazy_files.h): a name asked for
-// parses the file declaring it; a type being declared first parses every
-// file that may hold one of its methods, so that its method list is the
-// same, and in the same order, as if every file had been collected at once.
+// A dependency collected declaration by declaration (lazy_files.h): a name
+// asked for parses the declaration declaring it, after its file's package
+// clause and imports; a type being declared first parses every method that
+// may be one of its own, so that its method list is the same, and in the
+// same order, as if every file had been collected at once.
 #include <algorithm>
 
 #include "golang/load/read_file.h"
+#include "golang/syntax/parser.h"
 #include "golang/types/checker.h"
 
 namespace golang::types {
@@ -15,7 +17,7 @@ void Checker::loadDeclarationsOf(std::string_view name) {
   // While a file is collected, lookups see what is collected so far, as
   // they would with every file at hand; nothing is parsed in between.
   if (lazy_ == nullptr || collecting_) return;
-  lazy_->forEachUnloadedDeclaring(name, [this](std::size_t i) { loadLazyFile(i); });
+  lazy_->forEachUnloadedDeclaring(name, [this](std::size_t i, std::size_t d) { loadLazyDecl(i, d); });
 }
 
 void Checker::loadAllDeclarations() {
@@ -26,6 +28,11 @@ void Checker::loadAllDeclarations() {
 void Checker::loadLazyFile(std::size_t i) {
   LazyFiles::File& file = lazy_->file(i);
   if (file.loaded) return;
+  if (file.header != nullptr) {
+    // Begun declaration by declaration: the rest follows the same way.
+    for (std::size_t d = 0; d < file.declLoaded.size() && !file.loaded; ++d) loadLazyDecl(i, d);
+    return;
+  }
   file.loaded = true;
   syntax::File* tree = parseLazyFile(file, state.arena);
   if (tree == nullptr) return;  // no longer readable: left out, as when loading
@@ -42,11 +49,94 @@ void Checker::loadLazyFile(std::size_t i) {
   if (!lazy_->file(i).index.complete) lazy_->counted(i, collected);
 }
 
+bool Checker::openLazyFile(std::size_t i) {
+  LazyFiles::File& file = lazy_->file(i);
+  if (!restoreLazyContent(file)) {
+    file.loaded = true;  // no longer readable: left out, as when loading
+    return false;
+  }
+  file.header = syntax::parseFile(state.arena, *file.buffer, syntax::ParseMode::ImportsOnly, nullptr);
+  ++state.stats.filesParsed;
+  ++state.stats.dependencyFilesParsed;
+  files.push_back(file.header);
+  file.fileIndex = files.size() - 1;
+  std::vector<CollectedMethod> none;
+  std::unordered_set<Package*> seenImports(pkg->imports.begin(), pkg->imports.end());
+  collecting_ = true;
+  Scope* fileScope = openFileScope(file.header);
+  for (syntax::Decl* decl : file.header->Decls) collectDecl(decl, fileScope, none, seenImports);
+  checkImportClashes(file.fileIndex);
+  collecting_ = false;
+  return true;
+}
+
+void Checker::loadLazyDecl(std::size_t i, std::size_t d) {
+  LazyFiles::File& file = lazy_->file(i);
+  if (file.loaded || file.declLoaded[d]) return;
+  if (file.header == nullptr && !openLazyFile(i)) return;
+  const syntax::DeclIndex::Declaration& at = file.index.decls[d];
+  std::vector<syntax::SyntaxError> errors;
+  syntax::Decl* decl =
+      syntax::parseDeclarationAt(state.arena, *file.buffer, at.offset, syntax::ParseMode::SkipBodies, &errors);
+  if (!errors.empty()) {
+    // Where the file's parse recovers from an error is its own to say: the
+    // rest of the file comes from that parse.
+    loadLazyRestWhole(i);
+    return;
+  }
+  file.declLoaded[d] = true;
+  const std::size_t objectsBefore = objList.size();
+  const std::size_t before = objMap.size();
+  std::vector<CollectedMethod> none;
+  std::unordered_set<Package*> seenImports;
+  collecting_ = true;
+  lastOrder_ = file.orderBase + at.before;
+  collectDecl(decl, fileScopes[file.fileIndex], none, seenImports);
+  directCycles(std::span<Object* const>(objList).subspan(objectsBefore));
+  collecting_ = false;
+  state.stats.declarationsCollected += objMap.size() - before;
+  if (--file.declsLeft == 0) {
+    file.loaded = true;
+    file.buffer->dropContent();
+  }
+}
+
+void Checker::loadLazyRestWhole(std::size_t i) {
+  LazyFiles::File& file = lazy_->file(i);
+  syntax::File* tree = syntax::parseFile(state.arena, *file.buffer, syntax::ParseMode::SkipBodies, nullptr);
+  file.loaded = true;
+  file.buffer->dropContent();
+  // The declarations collected already are passed over, their objects'
+  // order kept for the ones after them.
+  const std::vector<syntax::DeclIndex::Declaration>& decls = file.index.decls;
+  const std::size_t objectsBefore = objList.size();
+  const std::size_t before = objMap.size();
+  std::vector<CollectedMethod> none;
+  std::unordered_set<Package*> seenImports;
+  collecting_ = true;
+  lastOrder_ = file.orderBase;
+  for (syntax::Decl* decl : tree->Decls) {
+    if (auto* gd = syntax::as<syntax::GenDecl>(decl); gd != nullptr && gd->Tok == syntax::Token::IMPORT) continue;
+    const std::uint32_t offset = syntax::nodePos(decl) - file.buffer->base();
+    auto known = std::lower_bound(decls.begin(), decls.end(), offset,
+                                  [](const syntax::DeclIndex::Declaration& a, std::uint32_t o) { return a.offset < o; });
+    if (known != decls.end() && known->offset == offset && file.declLoaded[known - decls.begin()]) {
+      auto next = known + 1;
+      lastOrder_ = file.orderBase + (next != decls.end() ? next->before : file.index.declarations);
+      continue;
+    }
+    collectDecl(decl, fileScopes[file.fileIndex], none, seenImports);
+  }
+  directCycles(std::span<Object* const>(objList).subspan(objectsBefore));
+  collecting_ = false;
+  state.stats.declarationsCollected += objMap.size() - before;
+}
+
 void Checker::attachLazyMethods(TypeName* obj) {
   if (lazy_ == nullptr) return;
   // A method names its type directly or through an alias (type A = T;
   // func (A) M()), which only following the alias tells.
-  auto load = [this](std::size_t i) { loadLazyFile(i); };
+  auto load = [this](std::size_t i, std::size_t d) { loadLazyDecl(i, d); };
   lazy_->forEachUnloadedWithMethodsOf(obj->name, load);
   for (std::string_view alias : lazy_->aliases()) lazy_->forEachUnloadedWithMethodsOf(alias, load);
   attachCollectedMethods(obj->name);

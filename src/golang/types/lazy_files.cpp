@@ -20,13 +20,15 @@ void LazyFiles::add(source::FileBuffer* buffer, syntax::DeclIndex index) {
 bool LazyFiles::seal() {
   if (files_.size() < 2) return false;
   for (std::uint32_t i = 0; i < files_.size(); ++i) {
-    const syntax::DeclIndex& index = files_[i].index;
+    File& file = files_[i];
+    const syntax::DeclIndex& index = file.index;
+    file.declLoaded.assign(index.decls.size(), false);
+    file.declsLeft = index.decls.size();
     if (!index.complete) continue;
-    for (std::string_view name : index.names)
-      if (!declaredIn_.emplace(name, i).second) return false;
-    for (std::string_view receiver : index.receivers) {
-      std::vector<std::uint32_t>& in = methodsIn_[receiver];
-      if (in.empty() || in.back() != i) in.push_back(i);
+    for (std::size_t k = 0; k < index.names.size(); ++k)
+      if (!declaredIn_.emplace(index.names[k], At{i, index.declOf[k]}).second) return false;
+    for (std::uint32_t d = 0; d < index.decls.size(); ++d) {
+      if (!index.decls[d].receiver.empty()) methodsIn_[index.decls[d].receiver].push_back(At{i, d});
     }
     aliases_.insert(aliases_.end(), index.aliases.begin(), index.aliases.end());
   }
@@ -39,18 +41,21 @@ void LazyFiles::counted(std::size_t i, std::uint32_t declarations) {
     files_[k].orderBase = files_[k - 1].orderBase + files_[k - 1].index.declarations;
 }
 
-syntax::File* parseLazyFile(LazyFiles::File& file, source::Arena& arena) {
+bool restoreLazyContent(LazyFiles::File& file) {
   source::FileBuffer& buffer = *file.buffer;
-  if (buffer.content().empty() && buffer.size() != 0) {
-    // The files of the module cache and GOROOT never change; a file that
-    // did (a vendored one edited meanwhile) is left out like an unreadable one.
-    // Read by the buffer's own name: the record that listed the file may
-    // have been completed from the listing since, its names replaced.
-    load::FileContent content = load::readFile(buffer.name());
-    if (!content.ok() || !buffer.restoreContent(std::move(content.content))) return nullptr;
-  }
-  syntax::File* tree = syntax::parseFile(arena, buffer, syntax::ParseMode::SkipBodies, nullptr);
-  buffer.dropContent();
+  if (!buffer.content().empty() || buffer.size() == 0) return true;
+  // The files of the module cache and GOROOT never change; a file that
+  // did (a vendored one edited meanwhile) is left out like an unreadable one.
+  // Read by the buffer's own name: the record that listed the file may
+  // have been completed from the listing since, its names replaced.
+  load::FileContent content = load::readFile(buffer.name());
+  return content.ok() && buffer.restoreContent(std::move(content.content));
+}
+
+syntax::File* parseLazyFile(LazyFiles::File& file, source::Arena& arena) {
+  if (!restoreLazyContent(file)) return nullptr;
+  syntax::File* tree = syntax::parseFile(arena, *file.buffer, syntax::ParseMode::SkipBodies, nullptr);
+  file.buffer->dropContent();
   return tree;
 }
 

@@ -1,12 +1,12 @@
 // LazyFiles: the files of a dependency, read and indexed when the package is
-// loaded (syntax/decl_index.h) and parsed one at a time: when something asks
-// the package for a name a file declares, or for the methods of one of its
-// types. Most of a dependency's files declare nothing a module uses, and
-// are never parsed.
+// loaded (syntax/decl_index.h) and parsed one declaration at a time: when
+// something asks the package for a name a declaration declares, or for the
+// methods of one of its types. Most of a dependency's declarations declare
+// nothing a module uses, and are never parsed.
 //
 // Objects keep the order they would have had, had every file been collected
-// at once: each file's objects are numbered from the count of declarations
-// in the files before it.
+// at once: each declaration's objects are numbered from the count of
+// declarations before it, in its file and the files before.
 //
 // Owns: the indexes and the maps from names to files. Calls: golang_syntax
 // (decl_index, parser), golang_load (read_file), golang_source.
@@ -33,14 +33,20 @@ class LazyFiles {
     source::FileBuffer* buffer = nullptr;  // named as listed
     syntax::DeclIndex index;
     std::uint32_t orderBase = 0;  // declarations in the files before this one
-    bool loaded = false;
+    bool loaded = false;          // every declaration collected
+    // Declarations are parsed one at a time once the file's package clause
+    // and imports are (header, its scope the checker's files[fileIndex]).
+    syntax::File* header = nullptr;
+    std::size_t fileIndex = 0;
+    std::vector<bool> declLoaded;  // parallel to index.decls
+    std::size_t declsLeft = 0;
   };
 
   // add appends a file, in listing order (before seal).
   void add(source::FileBuffer* buffer, syntax::DeclIndex index);
 
-  // seal maps names to files. False when the package is better loaded
-  // whole: a name declared in two files (the first must win, as it does in
+  // seal maps names to declarations. False when the package is better
+  // loaded whole: a name declared twice (the first must win, as it does in
   // source order), or fewer than two files.
   bool seal();
 
@@ -51,31 +57,45 @@ class LazyFiles {
   std::size_t size() const { return files_.size(); }
   File& file(std::size_t i) { return files_[i]; }
 
-  // forEachUnloadedDeclaring calls f(i) for the unloaded file declaring name.
+  // forEachUnloadedDeclaring calls f(i, d) for the declaration d of file i
+  // declaring name, unless it is collected.
   template <class F>
   void forEachUnloadedDeclaring(std::string_view name, F&& f) {
     auto it = declaredIn_.find(name);
-    if (it != declaredIn_.end() && !files_[it->second].loaded) f(it->second);
+    if (it == declaredIn_.end()) return;
+    const File& file = files_[it->second.file];
+    if (!file.loaded && !file.declLoaded[it->second.decl]) f(it->second.file, it->second.decl);
   }
-  // forEachUnloadedWithMethodsOf calls f(i) for each unloaded file with a
-  // method whose receiver names receiver, in file order.
+  // forEachUnloadedWithMethodsOf calls f(i, d) for each method declaration
+  // d of file i whose receiver names receiver, unless collected, in source order.
   template <class F>
   void forEachUnloadedWithMethodsOf(std::string_view receiver, F&& f) {
     auto it = methodsIn_.find(receiver);
     if (it == methodsIn_.end()) return;
-    for (std::uint32_t i : it->second)
-      if (!files_[i].loaded) f(i);
+    for (const At& at : it->second) {
+      const File& file = files_[at.file];
+      if (!file.loaded && !file.declLoaded[at.decl]) f(at.file, at.decl);
+    }
   }
   // aliases are the alias type names the files declare: a method may name
   // its type through one.
   const std::vector<std::string_view>& aliases() const { return aliases_; }
 
  private:
+  struct At {
+    std::uint32_t file;
+    std::uint32_t decl;
+  };
   std::vector<File> files_;
-  std::unordered_map<std::string_view, std::uint32_t> declaredIn_;
-  std::unordered_map<std::string_view, std::vector<std::uint32_t>> methodsIn_;
+  std::unordered_map<std::string_view, At> declaredIn_;
+  std::unordered_map<std::string_view, std::vector<At>> methodsIn_;
   std::vector<std::string_view> aliases_;
 };
+
+// restoreLazyContent makes a file's bytes present again, reading them
+// again when they were released; false when the file can no longer be read
+// as it was.
+bool restoreLazyContent(LazyFiles::File& file);
 
 // parseLazyFile parses a file of a dependency without bodies into arena,
 // reading its bytes again when they were released; its bytes are released
