@@ -96,6 +96,7 @@ LoadResult checkRoots(FrontEnd& fe, const golang::load::PackageGraph& graph, gol
   // sees the first one; dependencies are loaded lazily as the checker needs them.
   fe.program = std::make_unique<golang::types::Program>(graph, fe.positions);
   if (parseThreads != 0) fe.program->setParseThreads(parseThreads);
+  fe.program->setTypeErrorsRead(false);  // the model never shows them
   if (ahead != nullptr) fe.program->adoptParsedAhead(*ahead);
   std::vector<golang::types::CheckedPackage*> checked = fe.program->checkAll();
   return wrapChecked(fe, checked);
@@ -127,6 +128,7 @@ LoadResult loadModulePackages(const std::string& moduleDir, const AnalyseAhead& 
   golang::load::TargetPlatform target = golang::load::listingTarget(moduleDir);
   golang::types::ParseAhead::Guide guide = parseAheadGuide(moduleDir, target);
   auto speculation = std::make_unique<golang::types::SpeculativeCheck>(target.goos, target.goarch);
+  speculation->setTypeErrorsRead(false);
   golang::types::ParseAhead ahead;
   golang::types::SpeculativeCheck* check = speculation.get();
   LoadResult aheadResult;

@@ -6,6 +6,7 @@
 // seconds is the process's CPU time, so other load on a shared machine does
 // not skew the comparison; wall is the elapsed time of the same round.
 // --skip-bodies parses as dependencies are parsed: without function bodies.
+// --index only indexes the files' declarations, as dependencies are first read.
 #include <time.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 
 #include "golang/source/arena.h"
 #include "golang/source/position_table.h"
+#include "golang/syntax/decl_index.h"
 #include "golang/syntax/parser.h"
 
 namespace {
@@ -35,11 +37,14 @@ double cpuSeconds() {
 int main(int argc, char** argv) {
   int rounds = 3;
   auto mode = golang::syntax::ParseMode::Full;
+  bool indexOnly = false;
   std::vector<std::string> paths;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg.rfind("--rounds=", 0) == 0) {
       rounds = std::max(1, std::atoi(arg.c_str() + 9));
+    } else if (arg == "--index") {
+      indexOnly = true;
     } else if (arg == "--skip-bodies") {
       mode = golang::syntax::ParseMode::SkipBodies;  // as dependencies are parsed
     } else {
@@ -74,6 +79,10 @@ int main(int argc, char** argv) {
     auto start = std::chrono::steady_clock::now();
     double cpuStart = cpuSeconds();
     for (const golang::source::FileBuffer* buffer : buffers) {
+      if (indexOnly) {
+        if (!golang::syntax::indexDeclarations(*buffer, arena).complete) ++roundRejected;
+        continue;
+      }
       errors.clear();
       golang::syntax::parseFile(arena, *buffer, mode, &errors);
       if (!errors.empty()) ++roundRejected;

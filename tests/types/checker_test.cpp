@@ -536,5 +536,40 @@ var w int
   EXPECT_EQ(usesOf(p, "missing").size(), 1u);
 }
 
+// var _ I = v asserts that v's type implements I: when no one reads type
+// errors the assertion is left unchecked, and nothing else changes; an
+// assignment that declares a variable, or converts an untyped value, is
+// still checked.
+TEST_F(CheckerTest, AStaticAssertionNoOneReadsIsLeftUnchecked) {
+  const std::string source = R"(package m
+
+type I interface{ M() }
+type T struct{}
+
+var _ I = (*T)(nil)
+var x I = (*T)(nil)
+var _ int = "s"
+
+func f() { var _ I = T{} }
+)";
+  for (bool read : {true, false}) {
+    SCOPED_TRACE(read ? "errors read" : "errors unread");
+    program_.reset();
+    graph_ = load::PackageGraph();
+    TearDown();
+    SetUp();
+    auto* listed = addPackage("example.com/m", {{"m.go", source}});
+    program().setTypeErrorsRead(read);
+    CheckedPackage* p = program().checkPackage(*listed);
+    ASSERT_NE(p, nullptr);
+    std::string errors;
+    for (const TypeError& e : p->typeErrors) errors += e.message.substr(0, e.message.find(':')) + "\n";
+    EXPECT_EQ(p->typeErrors.size(), read ? 4u : 2u) << errors;  // x's and the string's remain
+    EXPECT_EQ(usesOf(p, "T").size(), 3u);
+    EXPECT_EQ(usesOf(p, "I").size(), 3u);
+    EXPECT_EQ(typeOf(def(p, "x")), "example.com/m.I");
+  }
+}
+
 }  // namespace
 }  // namespace golang::types

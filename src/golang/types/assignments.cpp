@@ -199,6 +199,14 @@ void Checker::initConst(Const* lhs, Operand& x) {
   lhs->val = x.val;
 }
 
+bool Checker::isUnreadAssertion(const Var* lhs, const Operand& x) const {
+  // var _ I = v, most often the static assertion that v's type implements
+  // I: with a declared type and a typed value, initVar's only product is
+  // whether v is assignable, an error at most, and x is dropped after it.
+  return !state.typeErrorsRead && lhs->name == "_" && lhs->typ != nullptr && isValid(lhs->typ) && !x.invalid() &&
+         x.type != nullptr && isValid(x.type) && !isUntyped(x.type);
+}
+
 void Checker::initVar(Var* lhs, Operand& x, std::string_view context) {
   if (x.invalid() || !isValid(x.type) || (lhs->typ != nullptr && !isValid(lhs->typ))) {
     if (lhs->typ == nullptr) lhs->typ = invalidType();
@@ -272,6 +280,7 @@ void Checker::initVars(std::span<Var*> lhs, std::span<syntax::Expr*> origRhs, sy
       }
       Operand x;
       expr(tp, x, origRhs[i]);
+      if (isUnreadAssertion(lhs[i], x)) continue;
       initVar(lhs[i], x, context);
     }
     return;

@@ -468,6 +468,9 @@ class Checker final : public Resolver {
   void assignment(Operand& x, Type* T, std::string_view context);
   void initConst(Const* lhs, Operand& x);
   void initVar(Var* lhs, Operand& x, std::string_view context);
+  // isUnreadAssertion tells whether initVar(lhs, x) can only report an
+  // error, and no one reads errors.
+  bool isUnreadAssertion(const Var* lhs, const Operand& x) const;
   // initVars initialises lhs from rhs (n:n or n:1); returnStmt is set for returns.
   void initVars(std::span<Var*> lhs, std::span<syntax::Expr*> rhs, syntax::ReturnStmt* returnStmt);
   void assignVars(std::span<syntax::Expr*> lhs, std::span<syntax::Expr*> rhs);

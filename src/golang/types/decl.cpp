@@ -208,7 +208,7 @@ void Checker::varDecl(Var* obj, std::span<Var*> lhs, syntax::Expr* typExpr, synt
       }
     }
     expr(tp, x, init);
-    initVar(obj, x, "variable declaration");
+    if (!isUnreadAssertion(obj, x)) initVar(obj, x, "variable declaration");
     return;
   }
   // n:1: all variables are initialised together from one multi-valued expression.

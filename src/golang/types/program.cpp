@@ -291,6 +291,8 @@ CheckedPackage* Program::checkPackage(const load::ListedPackage& listed) {
   return st.checked[&listed].get();
 }
 
+void Program::setTypeErrorsRead(bool read) { state_->typeErrorsRead = read; }
+
 void Program::notePartial(const load::ListedPackage& record, PartialPackage* partial) {
   state_->partials[&record] = partial;
 }

@@ -141,6 +141,11 @@ class Program {
   // start, and ends its partial state; record already lists every file.
   void completePartial(const load::ListedPackage& record, std::size_t knownFiles);
 
+  // setTypeErrorsRead(false) tells that no one reads the checked packages'
+  // type errors: a check whose only product is an error may then be left
+  // out (the static assertion var _ I = v). Every other answer stays the same.
+  void setTypeErrorsRead(bool read);
+
   // noteCheckedWhileListing records in the stats that the check ran before the listing ended.
   void noteCheckedWhileListing() { stats_.checkedWhileListing = true; }
 

@@ -80,6 +80,9 @@ struct Program::State {
   std::string goarch;
   // Its word size, asked for every constant of type int.
   std::int64_t wordSize = 8;
+
+  // Whether anyone reads the type errors (Program::setTypeErrorsRead).
+  bool typeErrorsRead = true;
 };
 
 // takeParsedAhead hands over the tree parsed while the listing ran for the

@@ -38,6 +38,7 @@ void SpeculativeCheck::run(ParseAhead& ahead, source::PositionTable& positions) 
     if (!load::importsClosingCycles(*graph_).empty()) return;
     program_ = std::make_unique<Program>(*graph_, positions);
     program_->setPackageSource(this);
+    program_->setTypeErrorsRead(typeErrorsRead_);
     program_->takeParsedAhead(ahead);
     guess_->useDependencyFiles(&program_->state().dependenciesAhead);
     took_ = true;

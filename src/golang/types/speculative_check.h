@@ -55,6 +55,9 @@ class SpeculativeCheck final : public load::PackageSource {
   SpeculativeCheck(const SpeculativeCheck&) = delete;
   SpeculativeCheck& operator=(const SpeculativeCheck&) = delete;
 
+  // setTypeErrorsRead is Program::setTypeErrorsRead for the check's program (before run).
+  void setTypeErrorsRead(bool read) { typeErrorsRead_ = read; }
+
   // run guesses the roots from ahead's trees and, when sure of them, checks
   // them all; ahead's trees then belong to the check. On the worker.
   void run(ParseAhead& ahead, source::PositionTable& positions);
@@ -128,6 +131,7 @@ class SpeculativeCheck final : public load::PackageSource {
   };
   std::vector<PartialRecord> partials_;
   bool isPartial(const load::ListedPackage* record) const;
+  bool typeErrorsRead_ = true;
   bool took_ = false;
   bool finished_ = false;  // checkAll returned
   bool listingSeen_ = false;
