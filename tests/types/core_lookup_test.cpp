@@ -9,15 +9,18 @@ namespace {
 
 using testing::TypeBuilder;
 
-class LookupTest : public ::testing::Test {
+// Each case runs on plain structs and on structs of many fields, which
+// lookups search by name (the padding adds fields no case names).
+class LookupTest : public ::testing::TestWithParam<std::size_t> {
  protected:
+  void SetUp() override { b.padding = GetParam(); }
   TypeBuilder b;
   Package* p = b.package("p", "p");
   Package* q = b.package("q", "q");
   Signature* nullary() { return b.func(p, {}, {}); }
 };
 
-TEST_F(LookupTest, FieldsAndMethodsThroughEmbedding) {
+TEST_P(LookupTest, FieldsAndMethodsThroughEmbedding) {
   // type Inner struct{ X int; y int }; func (*Inner) PM(); func (Inner) VM()
   // type Mid struct{ *Inner }
   // type Outer struct{ Mid; X string }
@@ -50,7 +53,7 @@ TEST_F(LookupTest, FieldsAndMethodsThroughEmbedding) {
   EXPECT_EQ(lookupFieldOrMethod(outer, false, p, "_").obj, nullptr);
 }
 
-TEST_F(LookupTest, AmbiguityCyclesAndSpecialReceivers) {
+TEST_P(LookupTest, AmbiguityCyclesAndSpecialReceivers) {
   Named* a = b.named(p, "A", b.structOf(p, {{"F", b.intT()}}));
   Named* c = b.named(p, "C", b.structOf(p, {{"F", b.intT()}}));
   Named* both = b.named(p, "Both", b.structOf(p, {{"", a}, {"", c}}));
@@ -83,7 +86,7 @@ TEST_F(LookupTest, AmbiguityCyclesAndSpecialReceivers) {
   EXPECT_EQ(lookupFieldOrMethod(iface, false, p, "im", true).obj, im) << "fold case";
 }
 
-TEST_F(LookupTest, MissingMethods) {
+TEST_P(LookupTest, MissingMethods) {
   Func* m = b.method(p, "M", b.func(p, {}, {{"", b.intT()}}));
   Interface* want = b.iface({m});
   Named* good = b.named(p, "Good", b.structOf(p, {}));
@@ -129,6 +132,8 @@ TEST_F(LookupTest, MissingMethods) {
   EXPECT_FALSE(wrongType);
   EXPECT_TRUE(hasAllMethods(invalidType(), want, true));
 }
+
+INSTANTIATE_TEST_SUITE_P(FieldCounts, LookupTest, ::testing::Values(std::size_t{0}, std::size_t{16}));
 
 }  // namespace
 }  // namespace golang::types

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -58,6 +59,9 @@ class TypeBuilder {
     return v;
   }
 
+  // padding is a number of unexported int fields structOf adds to every
+  // struct, so that a test can run on structs searched by name (indexFields).
+  std::size_t padding = 0;
   Struct* structOf(Package* pkg, std::initializer_list<Field> fields) {
     auto* s = arena.make<Struct>();
     std::vector<Var*> vars;
@@ -76,8 +80,15 @@ class TypeBuilder {
       tags.push_back(f.tag);
       anyTag |= !f.tag.empty();
     }
+    // Filler fields after the others (see padding) leave every field's
+    // index as it was.
+    for (std::size_t i = 0; i < padding; ++i) {
+      vars.push_back(var(pkg, *arena.make<std::string>("pad" + std::to_string(i)), intT(), VarKind::FieldVar));
+      tags.push_back({});
+    }
     s->fields = arena.copy(std::span<Var* const>(vars));
     if (anyTag) s->tags = arena.copy(std::span<const std::string_view>(tags));
+    indexFields(s, arena);
     return s;
   }
 

@@ -91,9 +91,14 @@ bool isDddArray(syntax::Expr* e) {
   return ell != nullptr && ell->Elt == nullptr;
 }
 
-// fieldIndex finds the field name (as seen from pkg) among fields, or -1.
-int fieldIndex(std::span<Var*> fields, Package* pkg, std::string_view name) {
+// fieldIndex finds the field name (as seen from pkg) among s's fields, or -1.
+int fieldIndex(const Struct* s, Package* pkg, std::string_view name) {
   if (name == "_") return -1;
+  std::span<Var*> fields = s->fields;
+  if (s->fieldIndex != nullptr) {
+    const int i = s->fieldIndex->find(name, NameIndex::hashOf(name), [s](std::size_t k) { return s->fields[k]->name; });
+    return i >= 0 && fields[static_cast<std::size_t>(i)]->sameId(pkg, name) ? i : -1;
+  }
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (fields[i]->sameId(pkg, name)) return static_cast<int>(i);
   }
@@ -372,7 +377,7 @@ void Checker::compositeLit(Operand& x, syntax::CompositeLit* e, Type* hint) {
             continue;
           }
           auto* key = syntax::as<syntax::Ident>(kv->Key);
-          const int i = key != nullptr ? fieldIndex(fields, pkg, key->Name()) : -1;
+          const int i = key != nullptr ? fieldIndex(static_cast<Struct*>(u), pkg, key->Name()) : -1;
           // A plain literal value of a known field, as in tables, is checked by its text alone.
           const bool plain = i >= 0 && constants.holds(kv->Value, fields[static_cast<std::size_t>(i)]->type());
           if (!plain) expr(nullptr, x, kv->Value);

@@ -116,6 +116,7 @@ LookupResult lookupImpl(Type* T, bool addressable, const Package* pkg, std::stri
   std::pmr::vector<Named*> seen(&scratch);
   std::pmr::vector<PathStep> steps(&scratch);
   current.push_back({typ, -1, isPtr, false});
+  std::uint64_t nameHash = 0;  // computed at the first struct with a field index
   auto found = [&](Object* obj, const EmbeddedType& e, int i) {
     r.index = pathTo(steps, e.path, i);
     if (r.obj != nullptr || e.multiples) {
@@ -145,7 +146,24 @@ LookupResult lookupImpl(Type* T, bool addressable, const Package* pkg, std::stri
         }
       }
       Type* u = underlying(t);
-      if (auto* s = as<Struct>(u)) {
+      if (auto* s = as<Struct>(u); s != nullptr && s->fieldIndex != nullptr && !foldCase) {
+        // Many fields: the one named, if any, by the index; the fields to
+        // look in below only if it is none (a match ends the search at this
+        // depth, whatever the fields after it would have added).
+        if (nameHash == 0) nameHash = NameIndex::hashOf(name);
+        const int i = s->fieldIndex->find(name, nameHash, [s](std::size_t k) { return s->fields[k]->name; });
+        if (i >= 0 && s->fields[static_cast<std::size_t>(i)]->sameId(pkg, name, false)) {
+          if (!found(s->fields[static_cast<std::size_t>(i)], e, i)) return r;
+          continue;
+        }
+        if (r.obj != nullptr) continue;
+        for (std::uint32_t k : s->embeddedFields) {
+          Var* f = s->fields[k];
+          auto [ft, fptr] = deref(f->type());
+          steps.push_back({e.path, static_cast<int>(k)});
+          next.push_back({ft, static_cast<int>(steps.size() - 1), e.indirect || fptr, e.multiples});
+        }
+      } else if (auto* s = as<Struct>(u)) {
         for (std::size_t i = 0; i < s->fields.size(); ++i) {
           Var* f = s->fields[i];
           if (f->sameId(pkg, name, foldCase)) {

@@ -37,6 +37,20 @@ class NameIndex {
     if (count != indexed_) catchUp(count, nameOf, [&nameOf](std::size_t i) { return hashOf(nameOf(i)); });
   }
 
+  // find is first for an index complete for all its entries (complete):
+  // it only reads, so any thread may call it.
+  template <class NameOf>
+  int find(std::string_view name, std::uint64_t hash, NameOf nameOf) const {
+    if (slots_.empty()) return -1;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+      const Slot& s = slots_[slot];
+      if (s.position == 0) return -1;
+      if (s.hash == static_cast<std::uint32_t>(hash) && nameOf(s.position - 1) == name)
+        return static_cast<int>(s.position - 1);
+    }
+  }
+
   // first returns the position of the first of the count entries whose
   // name (nameOf(i)) is name, or -1.
   template <class NameOf>

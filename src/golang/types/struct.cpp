@@ -103,6 +103,21 @@ void Checker::structType(Struct* styp, syntax::StructType* e) {
     tags.resize(fields.size());
     styp->tags = copySpan(tags);
   }
+  indexFields(styp, state.arena);
+}
+
+void indexFields(Struct* s, source::Arena& arena) {
+  if (s->fields.size() <= NameIndex::kMinimum) return;
+  auto* index = arena.make<NameIndex>();
+  index->complete(s->fields.size(), [s](std::size_t i) { return s->fields[i]->name; });
+  s->fieldIndex = index;
+  std::size_t embedded = 0;
+  for (const Var* f : s->fields) embedded += f->embedded ? 1 : 0;
+  s->embeddedFields = arena.array<std::uint32_t>(embedded);
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < s->fields.size(); ++i) {
+    if (s->fields[i]->embedded) s->embeddedFields[k++] = static_cast<std::uint32_t>(i);
+  }
 }
 
 std::string_view Checker::tag(syntax::BasicLit* t) {

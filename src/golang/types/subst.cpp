@@ -59,6 +59,9 @@ class Substituter {
         auto* out = make<Struct>();
         out->fields = fields;
         out->tags = s->tags;
+        // The same names in the same places: the index is shared.
+        out->fieldIndex = s->fieldIndex;
+        out->embeddedFields = s->embeddedFields;
         return out;
       }
       case TypeKind::Tuple:

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "golang/source/arena.h"
 #include "golang/source/position_table.h"
 #include "golang/types/name_index.h"
 
@@ -180,7 +181,16 @@ struct Struct : Type {
   std::span<Var*> fields;
   std::span<std::string_view> tags;
   std::string_view tag(std::size_t i) const { return i < tags.size() ? tags[i] : std::string_view(); }
+  // For a struct of many fields (indexFields), the fields by name and the
+  // positions of the embedded ones: a selector then finds its field, or
+  // the embedded fields to look in, without reading every field.
+  const NameIndex* fieldIndex = nullptr;
+  std::span<std::uint32_t> embeddedFields;
 };
+
+// indexFields gives s its field index when it has many fields, once its
+// fields are final and before other threads may see it.
+void indexFields(Struct* s, source::Arena& arena);
 
 // Tuple: an ordered list of variables (parameters, results, multi-values).
 struct Tuple : Type {
