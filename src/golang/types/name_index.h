@@ -63,13 +63,7 @@ class NameIndex {
   template <class NameOf, class HashAt>
   int first(std::string_view name, std::uint64_t hash, std::size_t count, NameOf nameOf, HashAt hashAt) {
     if (count != indexed_) catchUp(count, nameOf, hashAt);
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-      const Slot& s = slots_[slot];
-      if (s.position == 0) return -1;
-      if (s.hash == static_cast<std::uint32_t>(hash) && nameOf(s.position - 1) == name)
-        return static_cast<int>(s.position - 1);
-    }
+    return find(name, hash, nameOf);
   }
 
  private:
