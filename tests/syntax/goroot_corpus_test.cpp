@@ -2,8 +2,9 @@
 // testdata compiles, so it must parse without errors in every mode; every
 // file of GOROOT/src and GOROOT/test must parse without crashing and with
 // computable positions. Every compiling file indexes completely; a
-// complete declaration index lists exactly what the tree declares, and on a
-// file with syntax errors at least that. Skipped when no Go toolchain is found.
+// complete declaration index lists exactly what the tree declares (each
+// declaration, parsed alone at the offset the index gives, as the file's
+// parse has it), and on a file with syntax errors at least that. Skipped when no Go toolchain is found.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -55,6 +56,24 @@ bool inTestdata(const fs::path& path) {
   return false;
 }
 
+// declarationsAlone parses each declaration the index lists on its own and
+// returns the first that differs from the file's parse there ("" if none).
+std::string declarationsAlone(syntax_test::Parsed& p, const DeclIndex& index) {
+  std::size_t k = 0;
+  for (Decl* decl : p.file->Decls) {
+    if (auto* gd = as<GenDecl>(decl); gd != nullptr && gd->Tok == Token::IMPORT) continue;
+    if (k == index.decls.size()) return "more declarations than indexed";
+    std::vector<SyntaxError> errors;
+    Decl* alone = parseDeclarationAt(p.arena, *p.buffer, index.decls[k].offset, ParseMode::SkipBodies, &errors);
+    if (!errors.empty()) return "declaration " + std::to_string(k) + ": " + errors.front().message;
+    if (nodePos(alone) != nodePos(decl) || nodeEnd(alone) != nodeEnd(decl) ||
+        syntax_test::shape(alone) != syntax_test::shape(decl))
+      return "declaration " + std::to_string(k) + " differs";
+    ++k;
+  }
+  return k == index.decls.size() ? "" : "fewer declarations than indexed";
+}
+
 TEST(GorootCorpusTest, EveryFileParses) {
   std::string root = goroot();
   if (root.empty() || !fs::is_directory(fs::path(root) / "src")) GTEST_SKIP() << "no Go toolchain";
@@ -85,6 +104,7 @@ TEST(GorootCorpusTest, EveryFileParses) {
             ++indexed;
             if (p->errors.empty()) {
               EXPECT_EQ(syntax_test::declarationsIndexed(index), syntax_test::declarationsParsed(*p->file)) << path;
+              EXPECT_EQ(declarationsAlone(*p, index), "") << path;
             } else {
               // A file the parser rejects: the index may list more, never less.
               EXPECT_EQ(syntax_test::declarationsMissed(index, *p->file), "") << path;
