@@ -78,7 +78,7 @@ void Program::warmImportsOf(const std::vector<std::size_t>& roots) {
           names.push_back(&path);
       }
       std::sort(names.begin(), names.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
-      for (const std::string* name : names) files.push_back(st.parsedAhead[*name].file);
+      for (const std::string* name : names) files.push_back(st.parsedAhead.find(*name)->second.file);
     }
     for (const syntax::File* file : files) {
       std::vector<std::pair<std::string_view, Package*>> imports;
@@ -86,11 +86,10 @@ void Program::warmImportsOf(const std::vector<std::size_t>& roots) {
         std::string_view path = unquotedPath(spec);
         if (path.empty() || path == "C" || path == "unsafe") continue;
         if (spec->Name != nullptr && (spec->Name->Name() == "_" || spec->Name->Name() == ".")) continue;
-        // Only the standard library is warmed, for roots outside it: it
-        // never imports the module back, where loading a package that
-        // imports a root not checked yet would be out of the check's order.
-        // Module packages (roots) are never asked for here: one the guess is
-        // unsure of may only be reached in the check's order.
+        // Only the standard library is warmed, for roots outside it: it never
+        // imports the module back, and loading a package that imports a root
+        // not checked yet would leave the check's order. Roots themselves are
+        // never asked for (one the guess is unsure of may only be reached in order).
         if (!source_->listingRuns()) return;
         const std::string_view resolved = root.resolveImport(path);
         const load::ListedPackage* listed = graph_.find(resolved);
