@@ -1,7 +1,8 @@
 // Fuzzes the scanner, the parser and the declaration index: any input must
 // give a tree in every parse mode, and an index, without crash, hang or
 // sanitizer report, and every node's positions must be computable and
-// inside the file.
+// inside the file. Each declaration a complete index lists must parse
+// alone, as the file's parse has it when that parse finds no error.
 //
 // Seed it from the Go distribution and run it:
 //   CXX=clang++ CC=clang cmake -S . -B build-fuzz -G Ninja -DGOMODEL_FUZZ=ON
@@ -54,6 +55,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     source::Arena arena;
     DeclIndex index = indexDeclarations(*buffer, arena);
     if (!index.complete && (!index.names.empty() || index.declarations != 0)) std::abort();
+    if (index.complete) {
+      // Each declaration parses alone at its offset; in a file the parser
+      // takes without error, to the very declaration the file's parse has.
+      std::vector<SyntaxError> fileErrors;
+      File* file = parseFile(arena, *buffer, ParseMode::SkipBodies, &fileErrors);
+      std::vector<Decl*> decls;
+      for (Decl* decl : file->Decls) {
+        if (auto* gd = as<GenDecl>(decl); gd == nullptr || gd->Tok != Token::IMPORT) decls.push_back(decl);
+      }
+      if (fileErrors.empty() && decls.size() != index.decls.size()) std::abort();
+      for (std::size_t k = 0; k < index.decls.size(); ++k) {
+        std::vector<SyntaxError> errors;
+        Decl* alone = parseDeclarationAt(arena, *buffer, index.decls[k].offset, ParseMode::SkipBodies, &errors);
+        if (alone == nullptr) std::abort();
+        checkTree(alone, buffer->base(), buffer->base() + buffer->size());
+        if (fileErrors.empty() &&
+            (!errors.empty() || nodePos(alone) != nodePos(decls[k]) || nodeEnd(alone) != nodeEnd(decls[k])))
+          std::abort();
+      }
+    }
   }
   for (ParseMode mode : {ParseMode::Full, ParseMode::SkipBodies, ParseMode::ImportsOnly}) {
     source::Arena arena;
