@@ -42,7 +42,12 @@ TEST(PositionTable, LineAgreesWithPositionInAnyOrder) {
   for (std::uint32_t i = 0; i <= a->size(); ++i) order.push_back(a->pos(i));
   for (std::uint32_t i = 0; i <= b->size(); ++i) order.push_back(b->pos(i));
   std::vector<golang::source::Pos> reversed(order.rbegin(), order.rend());
-  for (const auto& sequence : {order, reversed}) {
+  // Forward by a few lines at a time, and by more than a few.
+  auto* c = table.addFile("c.go", std::string(40, '\n') + "z");
+  std::vector<golang::source::Pos> strides;
+  for (std::uint32_t stride = 1; stride <= 7; ++stride)
+    for (std::uint32_t i = 0; i <= c->size(); i += stride) strides.push_back(c->pos(i));
+  for (const auto& sequence : {order, reversed, strides}) {
     for (golang::source::Pos p : sequence) EXPECT_EQ(table.line(p), table.position(p).line) << p;
   }
   EXPECT_EQ(table.line(NoPos), 0);

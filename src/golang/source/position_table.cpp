@@ -65,13 +65,29 @@ int FileBuffer::lineSpan(std::uint32_t offset, std::uint32_t& start, std::uint32
   return static_cast<int>(it - lineStarts_.begin());
 }
 
+int FileBuffer::lineSpanAfter(int after, std::uint32_t offset, std::uint32_t& start, std::uint32_t& next) const {
+  buildLines();
+  // Positions come in walk order, mostly on the same line or a few after.
+  const auto lines = static_cast<int>(lineStarts_.size());
+  for (int line = after; line >= 1 && line <= lines && line < after + 4; ++line) {
+    const std::uint32_t end = line < lines ? lineStarts_[static_cast<std::size_t>(line)] : size() + 1;
+    if (offset < end) {
+      start = lineStarts_[static_cast<std::size_t>(line - 1)];
+      next = end;
+      return line;
+    }
+  }
+  return lineSpan(offset, start, next);
+}
+
 int PositionTable::lineOf(Pos p) const {
   const FileBuffer* f = lineFile_;
   if (f == nullptr || p < f->base() || p > f->base() + f->size()) f = file(p);
   if (f == nullptr) return 0;
+  const bool after = f == lineFile_ && p >= lineFrom_ && lineFound_ > 0;
   lineFile_ = f;
   std::uint32_t start = 0, next = 0;
-  int line = f->lineSpan(f->offset(p), start, next);
+  int line = after ? f->lineSpanAfter(lineFound_, f->offset(p), start, next) : f->lineSpan(f->offset(p), start, next);
   lineFrom_ = f->pos(start);
   lineTo_ = f->pos(next);
   lineFound_ = line;

@@ -46,6 +46,9 @@ class FileBuffer {
   // lineSpan is line that also gives the offsets where that line starts and
   // where the next one does (the size plus one on the last line).
   int lineSpan(std::uint32_t offset, std::uint32_t& start, std::uint32_t& next) const;
+  // lineSpanAfter is lineSpan for an offset known to lie at or after the
+  // start of line after: the few lines that follow it are tried first.
+  int lineSpanAfter(int after, std::uint32_t offset, std::uint32_t& start, std::uint32_t& next) const;
   // column returns the 1-based byte column of an offset.
   int column(std::uint32_t offset) const;
   int lineCount() const;
