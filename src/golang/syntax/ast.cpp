@@ -324,4 +324,13 @@ Pos nodeEnd(const Node* n) {
   return NoPos;
 }
 
+std::string_view plainImportPath(std::string_view quoted) {
+  if (quoted.size() < 3 || quoted.find('\\') != std::string_view::npos) return {};
+  return quoted.substr(1, quoted.size() - 2);
+}
+
+std::string_view plainImportPath(const ImportSpec* spec) {
+  return spec != nullptr && spec->Path != nullptr ? plainImportPath(spec->Path->Value()) : std::string_view();
+}
+
 }  // namespace golang::syntax

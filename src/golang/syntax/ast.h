@@ -563,4 +563,11 @@ struct File : Node {
 Pos nodePos(const Node* n);
 Pos nodeEnd(const Node* n);
 
+// plainImportPath is the path a quoted import path (as in ImportSpec::Path
+// and DeclIndex::imports) names when it is written without escapes, as real
+// ones are; empty otherwise, for callers that leave the others to the
+// toolchain or to the check.
+std::string_view plainImportPath(std::string_view quoted);
+std::string_view plainImportPath(const ImportSpec* spec);
+
 }  // namespace golang::syntax

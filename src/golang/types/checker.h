@@ -274,6 +274,13 @@ class Checker final : public Resolver {
   // loadLazyRestWhole collects what file i's declarations not collected yet
   // are in a parse of the whole file: a declaration parsed alone had errors.
   void loadLazyRestWhole(std::size_t i);
+  // A run of declarations collected lazily: between beginLazyRun and
+  // endLazyRun lookups load nothing; the run's type names are then checked
+  // for direct cycles, and its objects counted.
+  std::size_t beginLazyRun();
+  void endLazyRun(std::size_t objectsBefore);
+  // collectLazyDecl collects one declaration of a file begun by openLazyFile.
+  void collectLazyDecl(syntax::Decl* decl, const LazyFiles::File& file);
   // attachLazyMethods loads the files that may hold methods of obj and
   // gives every method collected for it to methods[obj], in source order.
   void attachLazyMethods(TypeName* obj);
@@ -306,6 +313,11 @@ class Checker final : public Resolver {
   Package* importPackage(Pos pos, std::string_view path);
   void declarePkgObj(syntax::Ident* ident, Object* obj, DeclInfo* d);
   void arityMatch(syntax::ValueSpec* s, syntax::ValueSpec* init);
+  // constantSource sets last to the spec whose type and values the constant
+  // spec s takes (s itself when it has either, else the last one that had,
+  // or an empty one), checks s's arity against it, and tells whether s
+  // inherits them.
+  bool constantSource(syntax::ValueSpec* s, syntax::ValueSpec*& last);
   // unpackRecv splits a receiver type expression into pointer-ness, base
   // type expression and (if unpackParams) its type parameter names.
   syntax::Expr* unpackRecv(syntax::Expr* rtyp, bool unpackParams, bool* ptr, std::vector<syntax::Ident*>* tparams);

@@ -363,15 +363,7 @@ void Checker::declStmt(syntax::GenDecl* d) {
     syntax::Spec* spec = d->Specs[iota];
     if (auto* s = syntax::as<syntax::ValueSpec>(spec)) {
       if (d->Tok == syntax::Token::CONST) {
-        bool inherited = true;
-        if (s->Type != nullptr || !s->Values.empty()) {
-          last = s;
-          inherited = false;
-        } else if (last == nullptr) {
-          last = make<syntax::ValueSpec>();
-          inherited = false;
-        }
-        arityMatch(s, last);
+        const bool inherited = constantSource(s, last);
         std::size_t top = delayed.size();
         std::vector<Const*> lhs;
         for (std::size_t i = 0; i < s->Names.size(); ++i) {

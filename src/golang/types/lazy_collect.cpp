@@ -60,14 +60,34 @@ bool Checker::openLazyFile(std::size_t i) {
   ++state.stats.dependencyFilesParsed;
   files.push_back(file.header);
   file.fileIndex = files.size() - 1;
-  std::vector<CollectedMethod> none;
+  std::vector<CollectedMethod> none;  // imports only
   std::unordered_set<Package*> seenImports(pkg->imports.begin(), pkg->imports.end());
-  collecting_ = true;
+  const std::size_t objectsBefore = beginLazyRun();
   Scope* fileScope = openFileScope(file.header);
   for (syntax::Decl* decl : file.header->Decls) collectDecl(decl, fileScope, none, seenImports);
   checkImportClashes(file.fileIndex);
-  collecting_ = false;
+  endLazyRun(objectsBefore);
   return true;
+}
+
+std::size_t Checker::beginLazyRun() {
+  collecting_ = true;
+  return objList.size();
+}
+
+void Checker::endLazyRun(std::size_t objectsBefore) {
+  // Every object collected lazily joins objList, in the order collected.
+  directCycles(std::span<Object* const>(objList).subspan(objectsBefore));
+  collecting_ = false;
+  state.stats.declarationsCollected += objList.size() - objectsBefore;
+}
+
+void Checker::collectLazyDecl(syntax::Decl* decl, const LazyFiles::File& file) {
+  // Its methods wait in collectedMethods, and the file's imports came with
+  // its header: nothing is gathered besides.
+  std::vector<CollectedMethod> none;
+  std::unordered_set<Package*> noImports;
+  collectDecl(decl, fileScopes[file.fileIndex], none, noImports);
 }
 
 void Checker::loadLazyDecl(std::size_t i, std::size_t d) {
@@ -85,16 +105,10 @@ void Checker::loadLazyDecl(std::size_t i, std::size_t d) {
     return;
   }
   file.declLoaded[d] = true;
-  const std::size_t objectsBefore = objList.size();
-  const std::size_t before = objMap.size();
-  std::vector<CollectedMethod> none;
-  std::unordered_set<Package*> seenImports;
-  collecting_ = true;
+  const std::size_t objectsBefore = beginLazyRun();
   lastOrder_ = file.orderBase + at.before;
-  collectDecl(decl, fileScopes[file.fileIndex], none, seenImports);
-  directCycles(std::span<Object* const>(objList).subspan(objectsBefore));
-  collecting_ = false;
-  state.stats.declarationsCollected += objMap.size() - before;
+  collectLazyDecl(decl, file);
+  endLazyRun(objectsBefore);
   if (--file.declsLeft == 0) {
     file.loaded = true;
     file.buffer->dropContent();
@@ -109,11 +123,7 @@ void Checker::loadLazyRestWhole(std::size_t i) {
   // The declarations collected already are passed over, their objects'
   // order kept for the ones after them.
   const std::vector<syntax::DeclIndex::Declaration>& decls = file.index.decls;
-  const std::size_t objectsBefore = objList.size();
-  const std::size_t before = objMap.size();
-  std::vector<CollectedMethod> none;
-  std::unordered_set<Package*> seenImports;
-  collecting_ = true;
+  const std::size_t objectsBefore = beginLazyRun();
   lastOrder_ = file.orderBase;
   for (syntax::Decl* decl : tree->Decls) {
     if (auto* gd = syntax::as<syntax::GenDecl>(decl); gd != nullptr && gd->Tok == syntax::Token::IMPORT) continue;
@@ -125,11 +135,9 @@ void Checker::loadLazyRestWhole(std::size_t i) {
       lastOrder_ = file.orderBase + (next != decls.end() ? next->before : file.index.declarations);
       continue;
     }
-    collectDecl(decl, fileScopes[file.fileIndex], none, seenImports);
+    collectLazyDecl(decl, file);
   }
-  directCycles(std::span<Object* const>(objList).subspan(objectsBefore));
-  collecting_ = false;
-  state.stats.declarationsCollected += objMap.size() - before;
+  endLazyRun(objectsBefore);
 }
 
 void Checker::attachLazyMethods(TypeName* obj) {

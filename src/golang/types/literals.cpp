@@ -96,7 +96,7 @@ int fieldIndex(const Struct* s, Package* pkg, std::string_view name) {
   if (name == "_") return -1;
   std::span<Var*> fields = s->fields;
   if (s->fieldIndex != nullptr) {
-    const int i = s->fieldIndex->find(name, NameIndex::hashOf(name), [s](std::size_t k) { return s->fields[k]->name; });
+    const int i = indexedField(s, name, NameIndex::hashOf(name));
     return i >= 0 && fields[static_cast<std::size_t>(i)]->sameId(pkg, name) ? i : -1;
   }
   for (std::size_t i = 0; i < fields.size(); ++i) {

@@ -151,7 +151,7 @@ LookupResult lookupImpl(Type* T, bool addressable, const Package* pkg, std::stri
         // look in below only if it is none (a match ends the search at this
         // depth, whatever the fields after it would have added).
         if (nameHash == 0) nameHash = NameIndex::hashOf(name);
-        const int i = s->fieldIndex->find(name, nameHash, [s](std::size_t k) { return s->fields[k]->name; });
+        const int i = indexedField(s, name, nameHash);
         if (i >= 0 && s->fields[static_cast<std::size_t>(i)]->sameId(pkg, name, false)) {
           if (!found(s->fields[static_cast<std::size_t>(i)], e, i)) return r;
           continue;

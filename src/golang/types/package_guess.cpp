@@ -24,15 +24,6 @@ bool isDirectory(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// importedPath is the path of an import spec; empty when it is spelled
-// with escapes or is no string at all (the guess leaves those to go list).
-std::string_view importedPath(const syntax::ImportSpec* spec) {
-  if (spec == nullptr || spec->Path == nullptr) return {};
-  std::string_view quoted = spec->Path->Value();
-  if (quoted.size() < 3 || quoted.find('\\') != std::string_view::npos) return {};
-  return quoted.substr(1, quoted.size() - 2);
-}
-
 // Header is what a file's package clause and imports say.
 struct Header {
   std::string name;
@@ -45,7 +36,8 @@ Header headerOf(const syntax::File* file) {
   if (file == nullptr || file->Name == nullptr || file->Name->Name().empty()) return header;
   header.name = std::string(file->Name->Name());
   for (const syntax::ImportSpec* spec : file->Imports) {
-    std::string_view path = importedPath(spec);
+    // An escaped path is the listing's to read.
+    std::string_view path = syntax::plainImportPath(spec);
     if (path.empty()) return header;
     header.imports.emplace_back(path);
   }
@@ -60,8 +52,9 @@ Header indexedHeader(const syntax::DeclIndex& index) {
   if (!index.complete || index.packageName.empty()) return header;
   header.name = std::string(index.packageName);
   for (std::string_view quoted : index.imports) {
-    if (quoted.size() < 3 || quoted.find('\\') != std::string_view::npos) return header;
-    header.imports.emplace_back(quoted.substr(1, quoted.size() - 2));
+    std::string_view path = syntax::plainImportPath(quoted);
+    if (path.empty()) return header;
+    header.imports.emplace_back(path);
   }
   header.ok = true;
   return header;

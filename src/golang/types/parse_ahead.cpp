@@ -137,11 +137,8 @@ void ParseAhead::parseImports(const std::vector<std::string>& moduleFiles, const
     auto it = files_.find(name);
     if (it == files_.end()) continue;
     for (const syntax::ImportSpec* spec : it->second.file->Imports) {
-      if (spec->Path == nullptr) continue;
-      std::string_view quoted = spec->Path->Value();
-      if (quoted.size() < 3 || quoted.find('\\') != std::string_view::npos) continue;
-      std::string_view path = quoted.substr(1, quoted.size() - 2);
-      if (seen.insert(path).second) paths.emplace_back(path);
+      std::string_view path = syntax::plainImportPath(spec);
+      if (!path.empty() && seen.insert(path).second) paths.emplace_back(path);
     }
   }
   std::string reused;  // one buffer reads every file indexed

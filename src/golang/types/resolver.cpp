@@ -72,6 +72,19 @@ void Checker::declarePkgObj(syntax::Ident* ident, Object* obj, DeclInfo* d) {
   if (lazy_ != nullptr) objList.push_back(obj);
 }
 
+bool Checker::constantSource(syntax::ValueSpec* s, syntax::ValueSpec*& last) {
+  bool inherited = true;
+  if (s->Type != nullptr || !s->Values.empty()) {
+    last = s;
+    inherited = false;
+  } else if (last == nullptr) {
+    last = make<syntax::ValueSpec>();  // no initialisers at all
+    inherited = false;
+  }
+  arityMatch(s, last);
+  return inherited;
+}
+
 Package* Checker::importPackage(Pos pos, std::string_view path) {
   Package* imp = state.program.importPackageLazily(path, listed);
   if (imp == nullptr || imp->fake) {
@@ -227,15 +240,7 @@ void Checker::collectDecl(syntax::Decl* decl, Scope* fileScope, std::vector<Coll
       case syntax::NodeKind::ValueSpec: {
         auto* s = syntax::cast<syntax::ValueSpec>(spec);
         if (gd->Tok == syntax::Token::CONST) {
-          bool inherited = true;
-          if (s->Type != nullptr || !s->Values.empty()) {
-            last = s;
-            inherited = false;
-          } else if (last == nullptr) {
-            last = make<syntax::ValueSpec>();  // no initialisers at all
-            inherited = false;
-          }
-          arityMatch(s, last);
+          const bool inherited = constantSource(s, last);
           for (std::size_t i = 0; i < s->Names.size(); ++i) {
             syntax::Ident* name = s->Names[i];
             Const* obj = newConst(name->NamePos, name->Name(), nullptr, iotaValue(static_cast<std::int64_t>(iota)));

@@ -104,6 +104,15 @@ void SpeculativeCheck::completeContentsFromListing(load::ListedPackage& record, 
   record.errors = listed.errors;
 }
 
+void SpeculativeCheck::noteGuessed(load::ListedPackage& record, std::unique_ptr<PartialPackage> partial) {
+  if (partial != nullptr) {
+    program_->notePartial(record, partial.get());
+    partials_.push_back({&record, std::move(partial)});
+  } else {
+    guessedAnswers_.insert(&record);
+  }
+}
+
 bool SpeculativeCheck::isPartial(const load::ListedPackage* record) const {
   for (const PartialRecord& p : partials_)
     if (p.record == record) return true;
@@ -161,12 +170,7 @@ void SpeculativeCheck::deepen(const load::ListedPackage& dependency) {
       record.compiledGoFiles = std::move(guessed->compiledGoFiles);
       record.imports = std::move(guessed->imports);
       record.importMap = std::move(guessed->importMap);
-      if (partial != nullptr) {
-        program_->notePartial(record, partial.get());
-        partials_.push_back({&record, std::move(partial)});
-      } else {
-        guessedAnswers_.insert(&record);
-      }
+      noteGuessed(record, std::move(partial));
       return;
     }
     seeListing(true);
@@ -229,12 +233,7 @@ const load::ListedPackage* SpeculativeCheck::find(std::string_view importPath) {
     if (std::unique_ptr<load::ListedPackage> guessed = guess_->dependency(importPath, &partial)) {
       load::ListedPackage* record = guessed.get();
       graph_->add(std::move(guessed));
-      if (partial != nullptr) {
-        program_->notePartial(*record, partial.get());
-        partials_.push_back({record, std::move(partial)});
-      } else {
-        guessedAnswers_.insert(record);
-      }
+      noteGuessed(*record, std::move(partial));
       return record;
     }
     seeListing(true);

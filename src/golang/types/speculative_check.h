@@ -131,6 +131,9 @@ class SpeculativeCheck final : public load::PackageSource {
   };
   std::vector<PartialRecord> partials_;
   bool isPartial(const load::ListedPackage* record) const;
+  // noteGuessed records a whole guess handed out: among the partial ones
+  // when partial is set (its cgo files' names), else among the guessed answers.
+  void noteGuessed(load::ListedPackage& record, std::unique_ptr<PartialPackage> partial);
   bool typeErrorsRead_ = true;
   bool took_ = false;
   bool finished_ = false;  // checkAll returned

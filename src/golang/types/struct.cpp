@@ -106,6 +106,10 @@ void Checker::structType(Struct* styp, syntax::StructType* e) {
   indexFields(styp, state.arena);
 }
 
+int indexedField(const Struct* s, std::string_view name, std::uint64_t hash) {
+  return s->fieldIndex->find(name, hash, [s](std::size_t k) { return s->fields[k]->name; });
+}
+
 void indexFields(Struct* s, source::Arena& arena) {
   if (s->fields.size() <= NameIndex::kMinimum) return;
   auto* index = arena.make<NameIndex>();

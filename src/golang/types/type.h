@@ -191,6 +191,10 @@ struct Struct : Type {
 // indexFields gives s its field index when it has many fields, once its
 // fields are final and before other threads may see it.
 void indexFields(Struct* s, source::Arena& arena);
+// indexedField finds the field called name in a struct with a field index
+// (hash is NameIndex::hashOf(name)), or -1; whether it is visible from a
+// package is the caller's to ask (Object::sameId).
+int indexedField(const Struct* s, std::string_view name, std::uint64_t hash);
 
 // Tuple: an ordered list of variables (parameters, results, multi-values).
 struct Tuple : Type {

@@ -48,15 +48,6 @@ class QualifiedNames final : public syntax::Visitor {
   const std::vector<std::pair<std::string_view, Package*>>& imports_;
 };
 
-// unquotedPath is an import spec's path, or empty when it is spelled with
-// escapes (the check reports or resolves those itself).
-std::string_view unquotedPath(const syntax::ImportSpec* spec) {
-  if (spec->Path == nullptr) return {};
-  std::string_view quoted = spec->Path->Value();
-  if (quoted.size() < 3 || quoted.find('\\') != std::string_view::npos) return {};
-  return quoted.substr(1, quoted.size() - 2);
-}
-
 }  // namespace
 
 void Program::warmImportsOf(const std::vector<std::size_t>& roots) {
@@ -83,7 +74,7 @@ void Program::warmImportsOf(const std::vector<std::size_t>& roots) {
     for (const syntax::File* file : files) {
       std::vector<std::pair<std::string_view, Package*>> imports;
       for (const syntax::ImportSpec* spec : file->Imports) {
-        std::string_view path = unquotedPath(spec);
+        std::string_view path = syntax::plainImportPath(spec);
         if (path.empty() || path == "C" || path == "unsafe") continue;
         if (spec->Name != nullptr && (spec->Name->Name() == "_" || spec->Name->Name() == ".")) continue;
         // Only the standard library is warmed, for roots outside it: it never
