@@ -79,17 +79,20 @@ bool isRegularFile(const std::string& path) {
 }
 
 // fileHeader reads the package clause and imports of a file into header:
-// from its index when it was indexed ahead (ahead), else from the file,
+// from its index when it was indexed ahead (ahead), else from the file
+// (Excluded without a read when the read ahead found the build leaving it
+// out: excludedAhead),
 // read into content (a buffer kept from file to file) and indexed into
 // into when given. Excluded when the build leaves the file out or it is no
 // regular file; Unsure when it cannot be read or its header does not parse.
 enum class FileHeader { Read, Excluded, Unsure };
 FileHeader fileHeader(const std::string& file, std::string& content, Header& header,
-                      const ParseAhead::ParsedFile* ahead, const ParseAhead::Guide& guide,
+                      const ParseAhead::ParsedFile* ahead, bool excludedAhead, const ParseAhead::Guide& guide,
                       const PackageGuess::IndexInto* into) {
   // A file indexed ahead was read already, its build line allowing it.
   if (ahead != nullptr) header = indexedHeader(ahead->index);
   if (header.ok) return FileHeader::Read;
+  if (excludedAhead) return FileHeader::Excluded;
   std::string error;
   if (!load::readFileInto(file, content, error, true))
     return isRegularFile(file) ? FileHeader::Unsure : FileHeader::Excluded;
@@ -270,7 +273,7 @@ std::unique_ptr<load::ListedPackage> PackageGuess::namedDependency(std::string_v
   std::string content;
   for (std::string& file : load::packageFileGuess(record->dir, guide_.goos, guide_.goarch)) {
     Header header;
-    const FileHeader read = fileHeader(file, content, header, aheadFile(file), guide_, nullptr);
+    const FileHeader read = fileHeader(file, content, header, aheadFile(file), excludedAhead(file), guide_, nullptr);
     if (read == FileHeader::Excluded) continue;
     if (read == FileHeader::Unsure) return nullptr;
     // A file importing "C" may be left out (cgo off) or may not be all the
@@ -294,7 +297,7 @@ std::unique_ptr<load::ListedPackage> PackageGuess::dependency(std::string_view i
   std::string content;  // one buffer reads every file
   for (std::string& file : load::packageFileGuess(dir, guide_.goos, guide_.goarch)) {
     Header header;
-    const FileHeader read = fileHeader(file, content, header, aheadFile(file), guide_, into);
+    const FileHeader read = fileHeader(file, content, header, aheadFile(file), excludedAhead(file), guide_, into);
     if (read == FileHeader::Excluded) continue;
     if (read == FileHeader::Unsure) return nullptr;
     if (record->name.empty()) record->name = header.name;
@@ -355,6 +358,8 @@ const ParseAhead::ParsedFile* PackageGuess::aheadFile(const std::string& file) c
   return it != dependencyFiles_->end() ? &it->second : nullptr;
 }
 
+bool PackageGuess::excludedAhead(const std::string& file) const { return excludedAhead_.count(file) != 0; }
+
 std::string PackageGuess::rootImportPath(const std::string& dir) const {
   if (dir.size() < guide_.moduleDir.size()) return {};
   std::string below = dir.substr(guide_.moduleDir.size());
@@ -401,7 +406,7 @@ bool PackageGuess::guessRoots(const std::vector<std::string>& moduleFiles, const
     if (importPath.empty()) return false;
     if (packages.count(importPath) != 0) continue;
     Header header;
-    const FileHeader read = fileHeader(file, content, header, nullptr, guide_, nullptr);
+    const FileHeader read = fileHeader(file, content, header, nullptr, false, guide_, nullptr);
     if (read == FileHeader::Excluded) continue;
     if (read == FileHeader::Unsure) return false;
     std::string name = header.name;

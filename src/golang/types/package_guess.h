@@ -77,6 +77,10 @@ class PackageGuess {
   // dependency reads their headers from the indexes instead of the files.
   using AheadFiles = std::unordered_map<std::string, ParseAhead::ParsedFile>;
   void useDependencyFiles(const AheadFiles* files) { dependencyFiles_ = files; }
+  // useExcludedFiles takes the names of the dependencies' files that the
+  // read ahead found the build leaving out (under this guess's guide), so
+  // that dependency does not read them again.
+  void useExcludedFiles(std::unordered_set<std::string> files) { excludedAhead_ = std::move(files); }
 
  private:
   // declaredNames adds the top-level names (methods too) that files declare;
@@ -99,6 +103,7 @@ class PackageGuess {
   std::unique_ptr<load::ListedPackage> dependencyRecord(std::string_view importPath);
   // aheadFile is a dependency file read ahead, or null.
   const ParseAhead::ParsedFile* aheadFile(const std::string& file) const;
+  bool excludedAhead(const std::string& file) const;
   bool cgoEnabled() const;
   // rootImportPath is the import path of a directory of the module; empty when it is none.
   std::string rootImportPath(const std::string& dir) const;
@@ -111,6 +116,7 @@ class PackageGuess {
   bool vendorManifestRead_ = false;
   bool moduleGraphTaken_ = false;
   const AheadFiles* dependencyFiles_ = nullptr;
+  std::unordered_set<std::string> excludedAhead_;
 };
 
 // sameListing tells whether a guessed record says what the listing's says, in

@@ -35,12 +35,14 @@ void ParseAhead::join() {
 }
 
 source::FileBuffer* ParseAhead::readFile(const std::string& path, const Guide& guide, std::string& content,
-                                         source::PositionTable& positions) {
+                                         source::PositionTable& positions, bool* excluded) {
   // Only regular files: a guess must never wait on a pipe or a device.
   std::string error;
-  if (!load::readFileInto(path, content, error, true) ||
-      !load::buildLineAllows(content, guide.goos, guide.goarch, guide.tagsKnown ? &guide.tags : nullptr))
+  if (!load::readFileInto(path, content, error, true)) return nullptr;
+  if (!load::buildLineAllows(content, guide.goos, guide.goarch, guide.tagsKnown ? &guide.tags : nullptr)) {
+    if (excluded != nullptr) *excluded = true;
     return nullptr;
+  }
   return positions.addFile(path, std::move(content));
 }
 
@@ -147,7 +149,9 @@ void ParseAhead::parseImports(const std::vector<std::string>& moduleFiles, const
     if (dir.empty()) continue;
     for (const std::string& file : load::packageFileGuess(dir, guide.goos, guide.goarch)) {
       if (files_.count(file) != 0) continue;  // a file of the module itself (the standard library as a module)
-      source::FileBuffer* buffer = readFile(file, guide, reused, positions);
+      bool excluded = false;
+      source::FileBuffer* buffer = readFile(file, guide, reused, positions, &excluded);
+      if (excluded) excludedDependencyFiles_.insert(file);
       if (buffer == nullptr) continue;
       ParsedFile indexed;
       indexed.buffer = buffer;

@@ -28,6 +28,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -109,6 +110,10 @@ class ParseAhead {
   // dependencyFiles likewise for the dependencies' files, indexed.
   std::unordered_map<std::string, ParsedFile>& files() { return files_; }
   std::unordered_map<std::string, ParsedFile>& dependencyFiles() { return dependencyFiles_; }
+  // excludedDependencyFiles names the dependencies' files read ahead whose
+  // build line leaves them out of the guide's build (after join, or on the
+  // worker once the reading is done): a guess need not read them again.
+  std::unordered_set<std::string>& excludedDependencyFiles() { return excludedDependencyFiles_; }
   // takeArenas hands over the arenas of the trees, the worker's first.
   std::vector<std::unique_ptr<source::Arena>> takeArenas();
   // moduleFiles lists the module files guessed, in the guess's order (after join).
@@ -142,9 +147,9 @@ class ParseAhead {
                     source::PositionTable& positions);
   // readFile reads a guessed file the build line allows into the position
   // table, moving content (a buffer to read into) there; null when it is not
-  // one, content kept.
+  // one, content kept, and excluded set when the build line left it out.
   source::FileBuffer* readFile(const std::string& path, const Guide& guide, std::string& content,
-                               source::PositionTable& positions);
+                               source::PositionTable& positions, bool* excluded = nullptr);
 
   std::unique_ptr<source::DeepStackThread> worker_;  // deep: module files may nest as go/parser allows
   std::unique_ptr<source::Arena> arena_;  // the worker's: its trees and the dependency indexes
@@ -152,6 +157,7 @@ class ParseAhead {
   unsigned parseThreads_ = aheadParseThreads();
   std::unordered_map<std::string, ParsedFile> files_;
   std::unordered_map<std::string, ParsedFile> dependencyFiles_;
+  std::unordered_set<std::string> excludedDependencyFiles_;
   std::vector<std::string> moduleFiles_, moduleTestFiles_;
   Guide guide_;
   std::function<void()> then_;

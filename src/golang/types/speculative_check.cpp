@@ -28,6 +28,7 @@ void SpeculativeCheck::run(ParseAhead& ahead, source::PositionTable& positions) 
   try {
     guess_ = std::make_unique<PackageGuess>(ahead.guide());
     guess_->useDependencyFiles(&ahead.dependencyFiles());
+    guess_->useExcludedFiles(std::move(ahead.excludedDependencyFiles()));
     std::vector<std::string> unsure;
     bool sure = guess_->guessRoots(ahead.moduleFiles(), ahead.moduleTestFiles(), ahead.files(), *graph_, unsure);
     for (load::ListedPackage* root : graph_->roots) {
