@@ -3,7 +3,9 @@
 // to standard output. Nothing is printed before the model is known to be
 // writable whole (a walk over its records meets every error the text could);
 // the text then goes out in pieces, so that it is never held whole beside
-// the model.
+// the model. Only when the analysis ended while go list still ran is the
+// text written whole before the listing confirms it (the wait is idle time
+// there), once the trees and checker, far larger, have been freed.
 // The work runs on a thread with a deep stack: every pass recurses along
 // syntax trees that may nest as deep as go/parser accepts.
 //
@@ -47,18 +49,26 @@ int fail(std::string_view message) {
 // only end the output, not replace it with an error line.
 bool printing = false;
 
-constexpr std::size_t outputChunk = 256 << 10;
-
 int run(int argc, char** argv) {
   if (argc != 2) return fail("expecting exactly one directory as argument.");
   parser::ParseResult parsed = parser::Parse(argv[1]);
   if (!parsed.ok()) return fail(parsed.error);
-  if (std::string error = parsed.module->JsonError(); !error.empty()) return fail(error);
+  // The text may have been written while go list ran; else it is written now.
+  const bool written = !parsed.jsonAhead.empty();
+  if (!written) {
+    if (std::string error = parsed.module->JsonError(); !error.empty()) return fail(error);
+  }
   printing = true;
   auto write = [](std::string_view text) { return std::fwrite(text.data(), 1, text.size(), stdout) == text.size(); };
-  if (!write("OK\n") || !parsed.module->WriteJSON(write, outputChunk) || !write("\n") || std::fflush(stdout) != 0) {
-    return 1;  // stdout is gone; there is nowhere left to report it
+  if (!write("OK\n")) return 1;  // stdout is gone; there is nowhere left to report it
+  if (written) {
+    for (const std::string& piece : parsed.jsonAhead) {
+      if (!write(piece)) return 1;
+    }
+  } else if (!parsed.module->WriteJSON(write, parser::jsonPieceSize)) {
+    return 1;
   }
+  if (!write("\n") || std::fflush(stdout) != 0) return 1;
   return 0;
 }
 

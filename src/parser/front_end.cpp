@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "golang/load/go_env.h"
 #include "golang/load/go_list.h"
@@ -25,6 +26,8 @@ struct FrontEnd {
   // lookups (from the listing).
   std::unique_ptr<golang::types::SpeculativeCheck> speculation;
   std::unique_ptr<golang::types::Program> program;
+  // The stats of the speculative check's program, once it was released.
+  std::optional<golang::types::ProgramStats> releasedStats;
   std::vector<std::unique_ptr<LoadedPackage>> loaded;
 };
 
@@ -120,7 +123,8 @@ struct HandOver {
 
 }  // namespace
 
-LoadResult loadModulePackages(const std::string& moduleDir, const AnalyseAhead& analyse) {
+LoadResult loadModulePackages(const std::string& moduleDir, const AnalyseAhead& analyse,
+                              const std::function<void()>& afterAnalysis) {
   FrontEnd& fe = frontEnd();
   // While go list runs, the module's files are guessed, read and parsed, and
   // then checked on a guess of the listing, kept if the listing confirms it.
@@ -133,7 +137,8 @@ LoadResult loadModulePackages(const std::string& moduleDir, const AnalyseAhead& 
   golang::types::SpeculativeCheck* check = speculation.get();
   LoadResult aheadResult;
   bool analysisRan = false;
-  ahead.start(std::move(guide), fe.positions, [check, &ahead, &fe, &analyse, &aheadResult, &analysisRan] {
+  ahead.start(std::move(guide), fe.positions, [check, &ahead, &fe, &analyse, &afterAnalysis, &aheadResult,
+                                               &analysisRan] {
     check->run(ahead, fe.positions);
     if (!analyse || !check->finishedAhead()) return;
     analysisRan = true;
@@ -143,6 +148,15 @@ LoadResult loadModulePackages(const std::string& moduleDir, const AnalyseAhead& 
     } catch (...) {
       aheadResult.analysed = false;  // the listing dropped the check under it, or memory ran out
     }
+    // Still waiting for the listing: the model is complete and needs no
+    // tree or checker any more (whether the listing keeps it or drops it),
+    // so their memory goes now rather than at exit, and the caller's
+    // follow-up uses the wait too.
+    if (!afterAnalysis || !aheadResult.analysed || !check->finishedAhead()) return;
+    aheadResult.packages.clear();
+    fe.loaded.clear();
+    check->releaseProgram();
+    afterAnalysis();
   });
   HandOver handOver{*speculation, ahead};
   golang::load::ListResult listed = golang::load::listPackages(moduleDir);
@@ -153,7 +167,12 @@ LoadResult loadModulePackages(const std::string& moduleDir, const AnalyseAhead& 
   // what the analysis made of them.
   if (speculation->matches(*fe.ownedGraph) && (!analysisRan || aheadResult.analysed)) {
     fe.program = speculation->takeProgram();
-    fe.program->noteCheckedWhileListing();
+    if (fe.program != nullptr) {
+      fe.program->noteCheckedWhileListing();
+    } else {
+      fe.releasedStats = speculation->releasedStats();
+      if (fe.releasedStats) fe.releasedStats->checkedWhileListing = true;
+    }
     fe.speculation = std::move(speculation);
     if (aheadResult.analysed) return aheadResult;
     return wrapChecked(fe, fe.speculation->checked());
@@ -179,7 +198,8 @@ void resetFrontEnd() {
 
 golang::types::ProgramStats loadStats() {
   FrontEnd& fe = frontEnd();
-  return fe.program != nullptr ? fe.program->stats() : golang::types::ProgramStats{};
+  if (fe.program != nullptr) return fe.program->stats();
+  return fe.releasedStats.value_or(golang::types::ProgramStats{});
 }
 
 }  // namespace parser

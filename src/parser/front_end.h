@@ -4,7 +4,9 @@
 //
 // Owns: the front end's state for the run (package graph, position table,
 // syntax trees, checker); it lives until the process ends (or resetFrontEnd),
-// because the model refers to trees and objects. Calls: golang_load,
+// because the model refers to trees and objects, except that the trees and
+// checker of an analysis that ran ahead are freed as soon as it is done
+// (see loadModulePackages). Calls: golang_load,
 // golang_modfile (the requirements, for parsing ahead), golang_syntax,
 // golang_types.
 // Threads: while go list runs, a worker reads, parses and checks (and may
@@ -42,7 +44,16 @@ using AnalyseAhead = std::function<bool(const LoadResult&)>;
 // while go list still runs, analyse runs on them at once, on the same
 // worker thread, while the main thread waits for the listing; its work is
 // kept when the listing confirms the check (see LoadResult).
-LoadResult loadModulePackages(const std::string& moduleDir, const AnalyseAhead& analyse = {});
+//
+// afterAnalysis, when given, says the caller needs nothing of the load but
+// what the analysis made: when that analysis completes before the listing
+// ends, the trees and the checker are freed there and then (the syntax
+// trees the model points to, files' Root and functions' Body, with them),
+// and afterAnalysis runs on the same thread, the caller's use of the wait;
+// the result then has no packages. Its work is the caller's to keep or
+// drop, by the result's analysed and analysisDropped.
+LoadResult loadModulePackages(const std::string& moduleDir, const AnalyseAhead& analyse = {},
+                              const std::function<void()>& afterAnalysis = {});
 
 // checkListedPackages is loadModulePackages for a graph listed before, on
 // the calling thread: harnesses that analyse many inputs list once. The graph

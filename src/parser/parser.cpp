@@ -1,5 +1,7 @@
 #include "parser/parser.h"
 
+#include <new>
+
 #include "golang/load/read_file.h"
 #include "golang/modfile/modfile.h"
 #include "parser/front_end.h"
@@ -70,6 +72,25 @@ std::string analyse(Module* module, const LoadResult& loaded) {
   return {};
 }
 
+// writeJsonAhead writes the module's JSON text in pieces while the listing
+// is still awaited; nothing when writing it would meet an error (the caller
+// then finds the error itself) or memory runs out.
+std::vector<std::string> writeJsonAhead(const Module& module) {
+  try {
+    if (!module.JsonError().empty()) return {};
+    std::vector<std::string> pieces;
+    module.WriteJSON(
+        [&pieces](std::string_view piece) {
+          pieces.emplace_back(piece);
+          return true;
+        },
+        jsonPieceSize);
+    return pieces;
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+}
+
 }  // namespace
 
 ParseResult Parse(std::string_view directory) {
@@ -87,19 +108,23 @@ ParseResult Parse(std::string_view directory) {
   // When the packages are checked before go list ends, the analysis runs
   // then too, on the thread that checked them.
   Module* module = moduleOf(*parsed.file, absolute.path);
+  std::vector<std::string> jsonAhead;
   LoadResult loaded = loadModulePackages(
-      module->Path, [module](const LoadResult& ahead) { return analyse(module, ahead).empty(); });
+      module->Path, [module](const LoadResult& ahead) { return analyse(module, ahead).empty(); },
+      [module, &jsonAhead] { jsonAhead = writeJsonAhead(*module); });
   if (!loaded.ok()) return {nullptr, loaded.error};
   if (loaded.analysisDropped) {
     // What the analysis made of a check the listing overturned goes with it.
     files.clear();
     resetVisitorState();
+    jsonAhead.clear();
     module = moduleOf(*parsed.file, absolute.path);
   }
   if (!loaded.analysed) {
+    jsonAhead.clear();
     if (std::string error = analyse(module, loaded); !error.empty()) return {nullptr, error};
   }
-  return {module, {}};
+  return {module, {}, std::move(jsonAhead)};
 }
 
 ParseResult ParseListed(std::string_view moduleName, std::string_view moduleDir,

@@ -9,11 +9,13 @@
 // Threads: Parse may run both passes on the front end's checking thread
 // while it waits for go list (loadModulePackages); the model, `files` and
 // the visitors' state are that thread's until the load returns, and the
-// caller's again afterwards.
+// caller's again afterwards; so is the JSON text it may write there.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "golang/load/package_graph.h"
@@ -25,9 +27,20 @@ namespace parser {
 // files lists every source file made from a syntax tree, in load order.
 extern std::vector<SourceFile*> files;
 
+// jsonPieceSize is about the size of each piece of the model's JSON text.
+inline constexpr std::size_t jsonPieceSize = 256 << 10;
+
 struct ParseResult {
+  ParseResult() = default;
+  ParseResult(Module* module, std::string error, std::vector<std::string> jsonAhead = {})
+      : module(module), error(std::move(error)), jsonAhead(std::move(jsonAhead)) {}
+
   Module* module = nullptr;  // set on success
   std::string error;         // one line on failure
+  // The module's JSON text (Module::WriteJSON's pieces), when it was written
+  // while go list still ran, the analysis done and the listing awaited;
+  // empty otherwise, and whenever writing it met an error.
+  std::vector<std::string> jsonAhead;
   bool ok() const { return module != nullptr; }
 };
 

@@ -54,4 +54,31 @@ TEST(LoadAhead, AnAnalysisAheadStandsOrIsDroppedWhole) {
   parser::resetAnalysisState();
 }
 
+// A caller that needs only what the analysis made has the trees and checker
+// freed as soon as the analysis ahead is done, and its follow-up run in the
+// wait; the stats stay readable.
+TEST(LoadAhead, AnAnalysisAheadThatNeedsNothingMoreFreesTheLoad) {
+  bool analysed = false, followedUp = false;
+  parser::LoadResult kept = parser::loadModulePackages(
+      FIXTURE_MODULE,
+      [&](const parser::LoadResult& ahead) {
+        analysed = !ahead.packages.empty();
+        return true;
+      },
+      [&] { followedUp = true; });
+  ASSERT_TRUE(kept.ok()) << kept.error;
+  EXPECT_FALSE(kept.analysisDropped);
+  if (followedUp) {  // whether the analysis finished before the listing is the machine's timing
+    EXPECT_TRUE(analysed);
+    EXPECT_TRUE(kept.analysed);
+    EXPECT_TRUE(kept.packages.empty());
+    const golang::types::ProgramStats stats = parser::loadStats();
+    EXPECT_TRUE(stats.checkedWhileListing);
+    EXPECT_GT(stats.filesParsed, 0u);
+  } else {
+    EXPECT_FALSE(kept.analysed && kept.packages.empty());
+  }
+  parser::resetAnalysisState();
+}
+
 }  // namespace

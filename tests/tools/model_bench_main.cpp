@@ -72,18 +72,21 @@ int main(int argc, char** argv) {
   }
   Usage analysed = usageOf(RUSAGE_SELF);
   // The text goes out as gomodel sends it: checked by a dry run, then in
-  // pieces, counted here instead of printed.
-  if (std::string error = parsed.module->JsonError(); !error.empty()) {
-    std::fprintf(stderr, "model_bench: %s\n", error.c_str());
-    return 1;
-  }
+  // pieces, counted here instead of printed; or as written while go list ran.
   std::size_t outputBytes = 0;
-  parsed.module->WriteJSON(
-      [&outputBytes](std::string_view text) {
-        outputBytes += text.size();
-        return true;
-      },
-      256 << 10);
+  for (const std::string& piece : parsed.jsonAhead) outputBytes += piece.size();
+  if (parsed.jsonAhead.empty()) {
+    if (std::string error = parsed.module->JsonError(); !error.empty()) {
+      std::fprintf(stderr, "model_bench: %s\n", error.c_str());
+      return 1;
+    }
+    parsed.module->WriteJSON(
+        [&outputBytes](std::string_view text) {
+          outputBytes += text.size();
+          return true;
+        },
+        parser::jsonPieceSize);
+  }
   Usage done = usageOf(RUSAGE_SELF);
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   Usage children = usageOf(RUSAGE_CHILDREN);

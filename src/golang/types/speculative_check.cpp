@@ -120,7 +120,15 @@ bool SpeculativeCheck::isPartial(const load::ListedPackage* record) const {
   return false;
 }
 
+void SpeculativeCheck::releaseProgram() {
+  if (program_ == nullptr) return;
+  releasedStats_ = program_->stats();
+  checked_.clear();  // they lived in the program
+  program_.reset();
+}
+
 std::unique_ptr<Program> SpeculativeCheck::takeProgram() {
+  if (program_ == nullptr) return nullptr;
   // The listing confirmed everything handed out (matches): from now on it
   // answers whatever the analysis still asks for. A partial package gets the
   // files the listing adds, as if it had had them from the start: no lookup

@@ -81,7 +81,14 @@ class SpeculativeCheck final : public load::PackageSource {
   // takeProgram hands over the check's Program once matches() said yes; the
   // listing then answers the Program's later lookups (through find). The
   // dependencies handed out from part of their files get the rest first.
+  // Null when releaseProgram ran.
   std::unique_ptr<Program> takeProgram();
+  // releaseProgram frees the check's Program (trees, objects, checker) once
+  // nothing will read it again: an analysis that ran ahead is done with it,
+  // and a listing that contradicts the guess drops it anyway. Its stats are
+  // kept (releasedStats). On the worker, once run returned.
+  void releaseProgram();
+  const std::optional<ProgramStats>& releasedStats() const { return releasedStats_; }
   std::unique_ptr<load::PackageGraph> takeGraph() { return std::move(graph_); }
   const std::vector<CheckedPackage*>& checked() const { return checked_; }
 
@@ -116,6 +123,7 @@ class SpeculativeCheck final : public load::PackageSource {
   std::unique_ptr<PackageGuess> guess_;
   std::unique_ptr<load::PackageGraph> graph_;
   std::unique_ptr<Program> program_;
+  std::optional<ProgramStats> releasedStats_;
   std::vector<CheckedPackage*> checked_;
   std::unordered_set<const load::ListedPackage*> guessedAnswers_;  // guessed records handed out
   // Dependencies handed out named only (PackageGuess::namedDependency),
