@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "golang/source/deep_stack.h"
+#include "parser/front_end.h"
 #include "parser/parser.h"
 
 namespace {
@@ -53,6 +54,8 @@ int run(int argc, char** argv) {
   if (argc != 2) return fail("expecting exactly one directory as argument.");
   parser::ParseResult parsed = parser::Parse(argv[1]);
   if (!parsed.ok()) return fail(parsed.error);
+  // The trees and checker are freed on another core while the text goes out.
+  parser::LoadRelease releasing = parser::releaseLoad();
   // The text may have been written while go list ran; else it is written now.
   const bool written = !parsed.jsonAhead.empty();
   if (!written) {

@@ -1,10 +1,15 @@
 #include "parser/front_end.h"
 
 #include <sys/stat.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #include "golang/load/go_env.h"
 #include "golang/load/go_list.h"
@@ -38,6 +43,15 @@ FrontEnd* state = nullptr;
 FrontEnd& frontEnd() {
   if (state == nullptr) state = new FrontEnd;
   return *state;
+}
+
+// returnFreedMemory hands the pages of freed heap blocks back to the system
+// now, on this thread, rather than leave them for the process's exit to tear
+// down (a page costs the same either way; the exit is on the user's clock).
+void returnFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
 }
 
 // parseAheadGuide gathers what the guess of the files go list will name
@@ -156,6 +170,7 @@ LoadResult loadModulePackages(const std::string& moduleDir, const AnalyseAhead& 
     aheadResult.packages.clear();
     fe.loaded.clear();
     check->releaseProgram();
+    returnFreedMemory();
     afterAnalysis();
   });
   HandOver handOver{*speculation, ahead};
@@ -194,6 +209,28 @@ LoadResult checkListedPackages(const golang::load::PackageGraph& graph) {
 void resetFrontEnd() {
   delete state;
   state = nullptr;
+}
+
+LoadRelease releaseLoad() {
+  FrontEnd& fe = frontEnd();
+  if (fe.program == nullptr) return {};
+  fe.releasedStats = fe.program->stats();
+  // The loaded packages point into the program, which refers into the graph
+  // (the listing's, or the speculative check's): freed in that order.
+  auto doomed = [loaded = std::move(fe.loaded), program = std::move(fe.program),
+                 speculation = std::move(fe.speculation), graph = std::move(fe.ownedGraph)]() mutable {
+    loaded.clear();
+    program.reset();
+    speculation.reset();
+    graph.reset();
+    returnFreedMemory();
+  };
+  fe.loaded.clear();  // moved from: left empty, as the rest
+  try {
+    return LoadRelease(std::thread(std::move(doomed)));
+  } catch (const std::system_error&) {
+    return {};  // no thread to be had: unwinding freed everything here
+  }
 }
 
 golang::types::ProgramStats loadStats() {

@@ -17,6 +17,8 @@
 
 #include <functional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "golang/types/program.h"
@@ -63,6 +65,29 @@ LoadResult checkListedPackages(const golang::load::PackageGraph& graph);
 // resetFrontEnd frees the trees, objects and checker of the last load.
 // gomodel never calls it: the model refers into them until the process ends.
 void resetFrontEnd();
+
+// LoadRelease: the freeing of a load's trees and checker on a thread of its
+// own (releaseLoad); destroying it waits for that thread.
+class LoadRelease {
+ public:
+  LoadRelease() = default;
+  explicit LoadRelease(std::thread thread) : thread_(std::move(thread)) {}
+  LoadRelease(LoadRelease&&) = default;
+  LoadRelease& operator=(LoadRelease&&) = delete;
+  ~LoadRelease() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::thread thread_;
+};
+
+// releaseLoad frees the last load's trees, checker and package graph while
+// the caller goes on (writing the model out), so that the process does not
+// end with them still to tear down; on the calling thread when no other can
+// be had. Afterwards nothing may read the load's packages, trees or
+// checker: the model made from them stands alone. loadStats stays readable.
+[[nodiscard]] LoadRelease releaseLoad();
 
 // loadStats tells how much of the dependency closure the last load parsed
 // and resolved so far (zeros before any load); for benchmarks.

@@ -72,20 +72,24 @@ int main(int argc, char** argv) {
   }
   Usage analysed = usageOf(RUSAGE_SELF);
   // The text goes out as gomodel sends it: checked by a dry run, then in
-  // pieces, counted here instead of printed; or as written while go list ran.
+  // pieces, counted here instead of printed; or as written while go list
+  // ran. Meanwhile the load is freed, as gomodel frees it.
   std::size_t outputBytes = 0;
-  for (const std::string& piece : parsed.jsonAhead) outputBytes += piece.size();
-  if (parsed.jsonAhead.empty()) {
-    if (std::string error = parsed.module->JsonError(); !error.empty()) {
-      std::fprintf(stderr, "model_bench: %s\n", error.c_str());
-      return 1;
+  {
+    parser::LoadRelease releasing = parser::releaseLoad();
+    for (const std::string& piece : parsed.jsonAhead) outputBytes += piece.size();
+    if (parsed.jsonAhead.empty()) {
+      if (std::string error = parsed.module->JsonError(); !error.empty()) {
+        std::fprintf(stderr, "model_bench: %s\n", error.c_str());
+        return 1;
+      }
+      parsed.module->WriteJSON(
+          [&outputBytes](std::string_view text) {
+            outputBytes += text.size();
+            return true;
+          },
+          parser::jsonPieceSize);
     }
-    parsed.module->WriteJSON(
-        [&outputBytes](std::string_view text) {
-          outputBytes += text.size();
-          return true;
-        },
-        parser::jsonPieceSize);
   }
   Usage done = usageOf(RUSAGE_SELF);
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
