@@ -271,7 +271,7 @@ std::unique_ptr<load::ListedPackage> PackageGuess::namedDependency(std::string_v
   std::unique_ptr<load::ListedPackage> record = dependencyRecord(importPath);
   if (record == nullptr) return nullptr;
   std::string content;
-  for (std::string& file : load::packageFileGuess(record->dir, guide_.goos, guide_.goarch)) {
+  for (const std::string& file : filesIn(record->dir)) {
     Header header;
     const FileHeader read = fileHeader(file, content, header, aheadFile(file), excludedAhead(file), guide_, nullptr);
     if (read == FileHeader::Excluded) continue;
@@ -280,7 +280,7 @@ std::unique_ptr<load::ListedPackage> PackageGuess::namedDependency(std::string_v
     // package has: the name is taken from another.
     if (std::find(header.imports.begin(), header.imports.end(), "C") != header.imports.end()) continue;
     record->name = header.name;
-    record->compiledGoFiles.push_back(std::move(file));
+    record->compiledGoFiles.push_back(file);
     return record;
   }
   return nullptr;
@@ -295,7 +295,7 @@ std::unique_ptr<load::ListedPackage> PackageGuess::dependency(std::string_view i
   std::vector<std::string> imported;
   std::vector<std::string> cgoFiles;
   std::string content;  // one buffer reads every file
-  for (std::string& file : load::packageFileGuess(dir, guide_.goos, guide_.goarch)) {
+  for (const std::string& file : filesIn(dir)) {
     Header header;
     const FileHeader read = fileHeader(file, content, header, aheadFile(file), excludedAhead(file), guide_, into);
     if (read == FileHeader::Excluded) continue;
@@ -307,12 +307,12 @@ std::unique_ptr<load::ListedPackage> PackageGuess::dependency(std::string_view i
       // without, the file is left out.
       if (cgoEnabled()) {
         if (partial == nullptr) return nullptr;
-        cgoFiles.push_back(std::move(file));
+        cgoFiles.push_back(file);
       }
       continue;
     }
     for (std::string& path : header.imports) imported.push_back(std::move(path));
-    record->compiledGoFiles.push_back(std::move(file));
+    record->compiledGoFiles.push_back(file);
   }
   if (record->compiledGoFiles.empty()) return nullptr;
   if (!cgoFiles.empty()) {
@@ -359,6 +359,13 @@ const ParseAhead::ParsedFile* PackageGuess::aheadFile(const std::string& file) c
 }
 
 bool PackageGuess::excludedAhead(const std::string& file) const { return excludedAhead_.count(file) != 0; }
+
+const std::vector<std::string>& PackageGuess::filesIn(const std::string& dir) {
+  auto it = directoryFiles_.find(dir);
+  if (it == directoryFiles_.end())
+    it = directoryFiles_.emplace(dir, load::packageFileGuess(dir, guide_.goos, guide_.goarch)).first;
+  return it->second;
+}
 
 std::string PackageGuess::rootImportPath(const std::string& dir) const {
   if (dir.size() < guide_.moduleDir.size()) return {};

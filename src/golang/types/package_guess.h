@@ -81,6 +81,9 @@ class PackageGuess {
   // read ahead found the build leaving out (under this guess's guide), so
   // that dependency does not read them again.
   void useExcludedFiles(std::unordered_set<std::string> files) { excludedAhead_ = std::move(files); }
+  // useDirectoryFiles takes the guesses of directories' files made ahead
+  // (under this guess's guide), so that no directory is read twice.
+  void useDirectoryFiles(ParseAhead::DirectoryFiles directories) { directoryFiles_ = std::move(directories); }
 
  private:
   // declaredNames adds the top-level names (methods too) that files declare;
@@ -104,6 +107,8 @@ class PackageGuess {
   // aheadFile is a dependency file read ahead, or null.
   const ParseAhead::ParsedFile* aheadFile(const std::string& file) const;
   bool excludedAhead(const std::string& file) const;
+  // filesIn is load::packageFileGuess for dir under the guide's target, read once.
+  const std::vector<std::string>& filesIn(const std::string& dir);
   bool cgoEnabled() const;
   // rootImportPath is the import path of a directory of the module; empty when it is none.
   std::string rootImportPath(const std::string& dir) const;
@@ -117,6 +122,7 @@ class PackageGuess {
   bool moduleGraphTaken_ = false;
   const AheadFiles* dependencyFiles_ = nullptr;
   std::unordered_set<std::string> excludedAhead_;
+  ParseAhead::DirectoryFiles directoryFiles_;
 };
 
 // sameListing tells whether a guessed record says what the listing's says, in

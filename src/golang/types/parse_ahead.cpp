@@ -147,7 +147,9 @@ void ParseAhead::parseImports(const std::vector<std::string>& moduleFiles, const
   for (const std::string& path : paths) {
     std::string dir = importDirectory(path, guide);
     if (dir.empty()) continue;
-    for (const std::string& file : load::packageFileGuess(dir, guide.goos, guide.goarch)) {
+    const std::vector<std::string>& files =
+        dependencyDirectories_.try_emplace(dir, load::packageFileGuess(dir, guide.goos, guide.goarch)).first->second;
+    for (const std::string& file : files) {
       if (files_.count(file) != 0) continue;  // a file of the module itself (the standard library as a module)
       bool excluded = false;
       source::FileBuffer* buffer = readFile(file, guide, reused, positions, &excluded);

@@ -114,6 +114,12 @@ class ParseAhead {
   // build line leaves them out of the guide's build (after join, or on the
   // worker once the reading is done): a guess need not read them again.
   std::unordered_set<std::string>& excludedDependencyFiles() { return excludedDependencyFiles_; }
+  // DirectoryFiles maps a directory to its package's files as guessed
+  // (load::packageFileGuess under the guide's target).
+  using DirectoryFiles = std::unordered_map<std::string, std::vector<std::string>>;
+  // dependencyDirectories has the guesses made for the directories read
+  // ahead (as excludedDependencyFiles, after join or on the worker).
+  DirectoryFiles& dependencyDirectories() { return dependencyDirectories_; }
   // takeArenas hands over the arenas of the trees, the worker's first.
   std::vector<std::unique_ptr<source::Arena>> takeArenas();
   // moduleFiles lists the module files guessed, in the guess's order (after join).
@@ -158,6 +164,7 @@ class ParseAhead {
   std::unordered_map<std::string, ParsedFile> files_;
   std::unordered_map<std::string, ParsedFile> dependencyFiles_;
   std::unordered_set<std::string> excludedDependencyFiles_;
+  DirectoryFiles dependencyDirectories_;
   std::vector<std::string> moduleFiles_, moduleTestFiles_;
   Guide guide_;
   std::function<void()> then_;

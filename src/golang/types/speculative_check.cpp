@@ -29,6 +29,7 @@ void SpeculativeCheck::run(ParseAhead& ahead, source::PositionTable& positions) 
     guess_ = std::make_unique<PackageGuess>(ahead.guide());
     guess_->useDependencyFiles(&ahead.dependencyFiles());
     guess_->useExcludedFiles(std::move(ahead.excludedDependencyFiles()));
+    guess_->useDirectoryFiles(std::move(ahead.dependencyDirectories()));
     std::vector<std::string> unsure;
     bool sure = guess_->guessRoots(ahead.moduleFiles(), ahead.moduleTestFiles(), ahead.files(), *graph_, unsure);
     for (load::ListedPackage* root : graph_->roots) {
