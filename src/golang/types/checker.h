@@ -397,10 +397,13 @@ class Checker final : public Resolver {
   // funcType fills sig from a receiver list (or null) and a function type.
   void funcType(Signature* sig, syntax::FieldList* recvPar, syntax::FuncType* ftyp);
   Var* collectRecv(syntax::Field* rparam, Pos scopePos, std::vector<TypeParam*>* recvTParams);
-  // collectParams checks a parameter list; names and params are parallel.
-  void collectParams(VarKind kind, syntax::FieldList* list, std::vector<syntax::Ident*>* names,
-                     std::vector<Var*>* params, bool* variadic);
-  void declareParams(std::span<syntax::Ident* const> names, std::span<Var* const> params, Pos scopePos);
+  // paramCount is how many variables a parameter list declares (one per
+  // name, one per anonymous field).
+  static std::size_t paramCount(const syntax::FieldList* list);
+  // collectParams checks a parameter list into params, paramCount(list) long.
+  void collectParams(VarKind kind, syntax::FieldList* list, std::span<Var*> params, bool* variadic);
+  // declareParams declares the named ones of params, made from list.
+  void declareParams(const syntax::FieldList* list, std::span<Var* const> params, Pos scopePos);
   void validRecv(Pos pos, Var* recv);
 
   // ---- struct.cpp, interface.cpp ------------------------------------------------

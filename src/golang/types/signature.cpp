@@ -35,23 +35,27 @@ void Checker::funcType(Signature* sig, syntax::FieldList* recvPar, syntax::FuncT
     collectTypeParams(&sig->typeParams, ftyp->TypeParams);
   }
 
-  std::vector<syntax::Ident*> pnames, rnames;
-  std::vector<Var*> params, results;
+  // The tuples' variables are made in place: signatures are many, and
+  // most lists are short.
   bool variadic = false, unused = false;
-  collectParams(VarKind::ParamVar, ftyp->Params, &pnames, &params, &variadic);
-  collectParams(VarKind::ResultVar, ftyp->Results, &rnames, &results, &unused);
+  Tuple* params = make<Tuple>();
+  Tuple* results = make<Tuple>();
+  params->vars = state.arena.array<Var*>(paramCount(ftyp->Params));
+  results->vars = state.arena.array<Var*>(paramCount(ftyp->Results));
+  collectParams(VarKind::ParamVar, ftyp->Params, params->vars, &variadic);
+  collectParams(VarKind::ResultVar, ftyp->Results, results->vars, &unused);
 
   // Parameters are visible from the end of the signature on.
   Pos scopePos = syntax::nodeEnd(ftyp);
   if (recv != nullptr && !recv->name.empty())
     declare(scope, recvPar->List[0]->Names[0], recv, scopePos);
-  declareParams(pnames, params, scopePos);
-  declareParams(rnames, results, scopePos);
+  declareParams(ftyp->Params, params->vars, scopePos);
+  declareParams(ftyp->Results, results->vars, scopePos);
 
   sig->recv = recv;
   sig->recvTypeParams = copySpan(recvTParams);
-  sig->params = newTuple(params);
-  sig->results = newTuple(results);
+  sig->params = params;
+  sig->results = results;
   sig->variadic = variadic;
   env.scope = saved;
 }
@@ -134,11 +138,18 @@ Var* Checker::collectRecv(syntax::Field* rparam, Pos scopePos, std::vector<TypeP
   return recv;
 }
 
-void Checker::collectParams(VarKind kind, syntax::FieldList* list, std::vector<syntax::Ident*>* names,
-                            std::vector<Var*>* params, bool* variadic) {
+std::size_t Checker::paramCount(const syntax::FieldList* list) {
+  if (list == nullptr) return 0;
+  std::size_t count = 0;
+  for (const syntax::Field* field : list->List) count += field->Names.empty() ? 1 : field->Names.size();
+  return count;
+}
+
+void Checker::collectParams(VarKind kind, syntax::FieldList* list, std::span<Var*> params, bool* variadic) {
   *variadic = false;
   if (list == nullptr) return;
   bool named = false, anonymous = false;
+  std::size_t made = 0;
   for (std::size_t i = 0; i < list->List.size(); ++i) {
     syntax::Field* field = list->List[i];
     syntax::Expr* ftype = field->Type;
@@ -154,30 +165,38 @@ void Checker::collectParams(VarKind kind, syntax::FieldList* list, std::vector<s
     if (!field->Names.empty()) {
       for (syntax::Ident* name : field->Names) {
         if (name->Name().empty()) errorf(name->NamePos, "anonymous parameter");
-        names->push_back(name);
-        params->push_back(newVar(kind, name->NamePos, name->Name(), t));
+        params[made++] = newVar(kind, name->NamePos, name->Name(), t);
       }
       named = true;
     } else {
       Var* par = newVar(kind, ftype != nullptr ? syntax::nodePos(ftype) : syntax::nodePos(field), "", t);
       recordImplicit(field, par);
-      names->push_back(nullptr);
-      params->push_back(par);
+      params[made++] = par;
       anonymous = true;
     }
   }
   if (named && anonymous) errorf(syntax::nodePos(list), "list contains both named and anonymous parameters");
-  if (*variadic && !params->empty()) {
+  if (*variadic && !params.empty()) {
     // ...T is a []T inside the function.
-    Var* last = params->back();
+    Var* last = params.back();
     last->typ = make<Slice>(last->typ);
     recordTypeAndValue(list->List.back()->Type, OperandMode::TypeExpr, last->typ, {});
   }
 }
 
-void Checker::declareParams(std::span<syntax::Ident* const> names, std::span<Var* const> params, Pos scopePos) {
-  for (std::size_t i = 0; i < names.size(); ++i)
-    if (names[i] != nullptr && !names[i]->Name().empty()) declare(env.scope, names[i], params[i], scopePos);
+void Checker::declareParams(const syntax::FieldList* list, std::span<Var* const> params, Pos scopePos) {
+  if (list == nullptr) return;
+  std::size_t i = 0;
+  for (const syntax::Field* field : list->List) {
+    if (field->Names.empty()) {
+      ++i;  // anonymous: nothing to declare
+      continue;
+    }
+    for (syntax::Ident* name : field->Names) {
+      if (!name->Name().empty()) declare(env.scope, name, params[i], scopePos);
+      ++i;
+    }
+  }
 }
 
 void Checker::validRecv(Pos pos, Var* recv) {
