@@ -150,15 +150,13 @@ source::Position Checker::where(Pos p) const {
   return state.positions.position(p);
 }
 
-void Checker::later(std::function<void()> action) { delayed.push_back(std::move(action)); }
-
 void Checker::processDelayed(std::size_t top) {
   // Actions may queue more actions; indices stay valid while the vector grows.
   for (std::size_t i = top; i < delayed.size(); ++i) {
-    auto action = std::move(delayed[i]);
+    DelayedAction action = delayed[i];
     action();
   }
-  if (delayed.size() > top) delayed.resize(top);
+  if (delayed.size() > top) delayed.erase(delayed.begin() + static_cast<std::ptrdiff_t>(top), delayed.end());
 }
 
 void Checker::push(Object* obj) {

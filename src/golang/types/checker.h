@@ -33,6 +33,7 @@
 
 #include "golang/syntax/ast.h"
 #include "golang/types/constant.h"
+#include "golang/types/delayed_action.h"
 #include "golang/types/info.h"
 #include "golang/types/lazy_files.h"
 #include "golang/types/object.h"
@@ -186,7 +187,10 @@ class Checker final : public Resolver {
 
   // later queues an action to run after the current object (FIFO order);
   // processDelayed runs the actions queued from index top on.
-  void later(std::function<void()> action);
+  template <class F>
+  void later(F action) {
+    delayed.emplace_back(action);
+  }
   void processDelayed(std::size_t top);
 
   // where resolves a position for a message, under the shared-types lock
@@ -555,7 +559,7 @@ class Checker final : public Resolver {
   std::unordered_map<std::string_view, std::vector<CollectedMethod>> collectedMethods;
   std::unordered_set<TypeName*> brokenAliases;
   UntypedTable<UntypedInfo> untyped;
-  std::vector<std::function<void()>> delayed;
+  std::vector<DelayedAction> delayed;
   std::vector<Object*> objPath;  // grey objects, outermost first
   Environment env;
 

@@ -61,7 +61,7 @@ Type* Checker::unionType(syntax::Expr* uexpr) {
   Union* u = make<Union>();
   u->terms = copySpan(terms);
   if (errors_ != nullptr) {
-    later([this, u, tlist] {
+    later([this, u, tlist = copySpan(tlist)] {
       for (std::size_t i = 0; i < u->terms.size() && i < tlist.size(); ++i) {
         const Term& t = u->terms[i];
         if (!isValid(t.type)) continue;

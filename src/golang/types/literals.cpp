@@ -73,10 +73,14 @@ void Checker::funcLit(Operand& x, syntax::FuncLit* e) {
   if (checkBodies && e->Body != nullptr) {
     // The body is checked once the enclosing declaration is done; it sees
     // the declaration and iota of where the literal was written.
+    // (An iota, only ever inside a constant declaration, is kept aside: a
+    // delayed action captures plain values.)
     DeclInfo* decl = env.decl;
-    constant::Value iota = env.iota;
+    const constant::Value* iota = env.iota.known() ? make<constant::Value>(env.iota) : nullptr;
     syntax::BlockStmt* body = e->Body;
-    later([this, decl, sig, body, iota]() { funcBody(decl, "<function literal>", sig, body, iota); });
+    later([this, decl, sig, body, iota]() {
+      funcBody(decl, "<function literal>", sig, body, iota != nullptr ? *iota : constant::Value{});
+    });
   }
   x.mode = OperandMode::Value;
   x.type = sig;
