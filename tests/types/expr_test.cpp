@@ -360,6 +360,32 @@ func f(t T) {
   for (Object* x : xs) EXPECT_EQ(x, def(p, "x"));
 }
 
+// An argument that does not fit its parameter names the call in the message
+// ("argument to" and the callee as written), however the callee is spelled.
+TEST_F(ExprTest, ArgumentErrorsNameTheCallee) {
+  CheckedPackage* p = check(R"(package m
+
+type T struct{}
+
+func (T) m(s string) {}
+
+func f(n int, s string) {}
+
+func g(t T, fs []func(int)) {
+	f("x", 1)
+	t.m(2)
+	fs[0]("y")
+	f(1, "ok")
+}
+)");
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(errors(p),
+            "cannot use \"x\" (constant of type untyped string) as int value in argument to f\n"
+            "cannot use 1 (constant of type untyped int) as string value in argument to f\n"
+            "cannot use 2 (constant of type untyped int) as string value in argument to t.m\n"
+            "cannot use \"y\" (constant of type untyped string) as int value in argument to fs[0]\n");
+}
+
 // Literal elements of tables take a short path (no untyped record); the
 // conversions and their errors must be those of any other operand.
 TEST_F(ExprTest, LiteralElementsOfTablesConvertLikeAnyOperand) {

@@ -114,7 +114,15 @@ bool assignableTo(Checker& check, Operand& x, Type* T, std::string* cause) {
   return false;
 }
 
-void Checker::assignment(Operand& x, Type* T, std::string_view context) {
+void Checker::appendErrorPart(std::string& out, const AssignContext& context) {
+  out += context.text;
+  if (context.of != nullptr) {
+    out += " to ";
+    appendErrorPart(out, context.of);
+  }
+}
+
+void Checker::assignment(Operand& x, Type* T, AssignContext context) {
   singleValue(x);
   switch (x.mode) {
     case OperandMode::Invalid: return;

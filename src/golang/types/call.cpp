@@ -290,11 +290,7 @@ Signature* argumentsImpl(Checker& check, syntax::CallExpr* call, Signature* sig,
   }
 
   if (!args.empty()) {
-    std::string context = "argument";
-    if (check.reportsErrors()) {
-      context = "argument to ";
-      Checker::appendErrorPart(context, call->Fun);
-    }
+    const Checker::AssignContext context("argument", call->Fun);
     for (std::size_t i = 0; i < args.size() && i < sigParams->size(); ++i)
       check.assignment(args[i], sigParams->vars[i]->type(), context);
   }

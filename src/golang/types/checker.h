@@ -484,7 +484,18 @@ class Checker final : public Resolver {
 
   // ---- assignments.cpp ----------------------------------------------------------------
 
-  void assignment(Operand& x, Type* T, std::string_view context);
+  // AssignContext names where a value is assigned, for messages: text,
+  // then " to " and the expression of, when given ("argument to f"), put
+  // together only if a message is written.
+  struct AssignContext {
+    AssignContext(std::string_view text, const syntax::Node* of = nullptr) : text(text), of(of) {}
+    AssignContext(const char* text) : text(text) {}
+    AssignContext(const std::string& text) : text(text) {}
+    std::string_view text;
+    const syntax::Node* of = nullptr;
+  };
+  static void appendErrorPart(std::string& out, const AssignContext& context);
+  void assignment(Operand& x, Type* T, AssignContext context);
   void initConst(Const* lhs, Operand& x);
   void initVar(Var* lhs, Operand& x, std::string_view context);
   // isUnreadAssertion tells whether initVar(lhs, x) can only report an
