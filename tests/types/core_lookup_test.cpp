@@ -1,6 +1,10 @@
 // Field and method lookup through embedding, and missing methods.
 #include <gtest/gtest.h>
 
+#include <span>
+#include <string>
+#include <vector>
+
 #include "golang/types/lookup.h"
 #include "type_builder.h"
 
@@ -33,16 +37,16 @@ TEST_P(LookupTest, FieldsAndMethodsThroughEmbedding) {
   LookupResult x = lookupFieldOrMethod(outer, false, p, "X");
   ASSERT_NE(x.obj, nullptr);
   EXPECT_EQ(x.obj->type(), b.stringT()) << "the shallower field hides the deeper one";
-  EXPECT_EQ(x.index, (std::vector<int>{1}));
+  EXPECT_EQ(x.index.vector(), (std::vector<int>{1}));
 
   LookupResult y = lookupFieldOrMethod(outer, false, p, "y");
-  EXPECT_EQ(y.index, (std::vector<int>{0, 0, 1}));
+  EXPECT_EQ(y.index.vector(), (std::vector<int>{0, 0, 1}));
   EXPECT_TRUE(y.indirect);
   EXPECT_EQ(lookupFieldOrMethod(outer, false, q, "y").obj, nullptr) << "unexported from another package";
 
   LookupResult m = lookupFieldOrMethod(outer, false, p, "PM");
   EXPECT_EQ(m.obj, pm) << "pointer method reached through an embedded pointer";
-  EXPECT_EQ(m.index, (std::vector<int>{0, 0, 0}));
+  EXPECT_EQ(m.index.vector(), (std::vector<int>{0, 0, 0}));
 
   // A pointer method on a non-addressable value of Inner is not callable.
   LookupResult direct = lookupFieldOrMethod(inner, false, p, "PM");
@@ -51,6 +55,22 @@ TEST_P(LookupTest, FieldsAndMethodsThroughEmbedding) {
   EXPECT_EQ(lookupFieldOrMethod(inner, true, p, "PM").obj, pm);
   EXPECT_EQ(lookupFieldOrMethod(b.ptr(inner), false, p, "VM").obj, vm);
   EXPECT_EQ(lookupFieldOrMethod(outer, false, p, "_").obj, nullptr);
+}
+
+TEST_P(LookupTest, DeepEmbeddingKeepsTheWholePath) {
+  // type L0 struct{ Deep int }; type L1 struct{ x int; L0 }; ... type L9 struct{ x int; L8 }:
+  // paths past the few steps a lookup keeps in place.
+  Named* level = b.named(p, "L0", b.structOf(p, {{"Deep", b.intT()}}));
+  std::vector<int> expected = {0};
+  for (int i = 1; i <= 9; ++i) {
+    std::string_view name = b.arena.string("L" + std::to_string(i));
+    level = b.named(p, name, b.structOf(p, {{"x", b.intT()}, {"", level}}));
+    expected.insert(expected.begin(), 1);
+    LookupResult deep = lookupFieldOrMethod(level, false, p, "Deep");
+    ASSERT_NE(deep.obj, nullptr) << i;
+    EXPECT_EQ(deep.index.vector(), expected) << i;
+    EXPECT_EQ(std::span<const int>(deep.index).size(), expected.size()) << i;
+  }
 }
 
 TEST_P(LookupTest, AmbiguityCyclesAndSpecialReceivers) {
@@ -67,7 +87,7 @@ TEST_P(LookupTest, AmbiguityCyclesAndSpecialReceivers) {
   r->fromRHS = rs;
   r->underlyingType = rs;
   EXPECT_EQ(lookupFieldOrMethod(r, false, p, "Missing").obj, nullptr);
-  EXPECT_EQ(lookupFieldOrMethod(r, false, p, "G").index, (std::vector<int>{1}));
+  EXPECT_EQ(lookupFieldOrMethod(r, false, p, "G").index.vector(), (std::vector<int>{1}));
 
   // type P *S: fields of S, but no methods.
   Named* s = b.named(p, "S", b.structOf(p, {{"H", b.intT()}}));

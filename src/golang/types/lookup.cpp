@@ -39,10 +39,10 @@ std::pair<Type*, bool> deref(Type* t) {
 }
 
 // pathTo is the embedded field indices from depth 0 to the last step, then i.
-std::vector<int> pathTo(const std::pmr::vector<PathStep>& steps, int last, int i) {
+IndexPath pathTo(const std::pmr::vector<PathStep>& steps, int last, int i) {
   std::size_t depth = 1;
   for (int s = last; s >= 0; s = steps[static_cast<std::size_t>(s)].parent) ++depth;
-  std::vector<int> out(depth);
+  IndexPath out(depth);
   out[--depth] = i;
   for (int s = last; s >= 0; s = steps[static_cast<std::size_t>(s)].parent) {
     out[--depth] = steps[static_cast<std::size_t>(s)].index;

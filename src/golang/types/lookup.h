@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -13,9 +14,34 @@
 
 namespace golang::types {
 
+// IndexPath: the path of embedded field indices of a lookup, then the field
+// or method index. Lookups run for every selector, and their paths are
+// short: up to a depth real code never exceeds, the path is kept in place.
+class IndexPath {
+ public:
+  IndexPath() = default;
+  explicit IndexPath(std::size_t size) : size_(size) {
+    if (size > kInPlace) spilled_.resize(size);
+  }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  int* data() { return size_ > kInPlace ? spilled_.data() : inPlace_; }
+  const int* data() const { return size_ > kInPlace ? spilled_.data() : inPlace_; }
+  int& operator[](std::size_t i) { return data()[i]; }
+  int operator[](std::size_t i) const { return data()[i]; }
+  operator std::span<const int>() const { return {data(), size_}; }
+  std::vector<int> vector() const { return {data(), data() + size_}; }
+
+ private:
+  static constexpr std::size_t kInPlace = 6;
+  int inPlace_[kInPlace] = {};
+  std::size_t size_ = 0;
+  std::vector<int> spilled_;  // beyond kInPlace
+};
+
 struct LookupResult {
   Object* obj = nullptr;   // the field (Var) or method (Func) found, or null
-  std::vector<int> index;  // path of embedded field indices, then the field or method index
+  IndexPath index;         // path of embedded field indices, then the field or method index
   bool indirect = false;   // a pointer indirection was on the path; with obj null:
                            // the method needs a pointer receiver and T is not addressable
   bool ambiguous = false;  // several at the same depth (obj null, index set)
