@@ -395,6 +395,16 @@ TEST_F(StmtTest, StatementErrors) {
       {"func f() { for i := 0; i < 3; j := 1 {} }", "cannot declare in post statement"},
       {"func f() (x int) { { x := 2; _ = x; return } }", "result parameter x not in scope at return"},
       {"func f(c chan<- int) { for range c {} }", "receive from send-only channel"},
+      {"func f() { a, b, a := 1, 2, 3; _, _ = a, b }", "a repeated on left side of :="},
+      {"func f() { a, _, _ := 1, 2, 3; _ = a }", ""},
+      {"func f() { a, b, c, d, e, g, h, i, j, a := 1, 2, 3, 4, 5, 6, 7, 8, 9, 10\n"
+       "_, _, _, _, _, _, _, _, _ = a, b, c, d, e, g, h, i, j }",
+       "a repeated on left side of :="},
+      {"func f() { a, b, c, d, e, g, h, i, j, k := 1, 2, 3, 4, 5, 6, 7, 8, 9, 10\n"
+       "_, _, _, _, _, _, _, _, _, _ = a, b, c, d, e, g, h, i, j, k\n"
+       "a, b, c, d, e, g, h, i, j, k := 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }",
+       "no new variables on left side of :="},
+      {"func f() { x := 1; x, y := 2, 3; _, _ = x, y }", ""},
       {"func f(s struct{}) { for range s {} }", "cannot range over"},
       {"func f() { for i, j := range 3 { _, _ = i, j } }", "permits only one iteration variable"},
       {"func f(it func(func(int) int)) { for range it {} }", "yield func does not return bool"},

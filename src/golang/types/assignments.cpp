@@ -1,5 +1,6 @@
 // Assignments: assignability, initialisation of constants and variables,
 // assignment statements (n:n and n:1) and short variable declarations.
+#include <algorithm>
 #include <string>
 #include <unordered_set>
 
@@ -418,9 +419,30 @@ void Checker::shortVarDecl(Pos pos, std::span<syntax::Expr*> lhs, std::span<synt
   std::size_t top = delayed.size();
   Scope* scope = env.scope;
 
-  std::vector<Var*> lhsVars(lhs.size(), nullptr);
-  std::vector<Var*> newVars;
-  std::unordered_set<std::string_view> seen;
+  // Short lists (nearly all) are kept on the stack: there is one for every :=.
+  constexpr std::size_t kShort = 8;
+  Var* shortLists[2 * kShort];
+  std::vector<Var*> longLists;
+  std::span<Var*> lhsVars, newVarSlots;
+  if (lhs.size() <= kShort) {
+    lhsVars = std::span<Var*>(shortLists, lhs.size());
+    newVarSlots = std::span<Var*>(shortLists + kShort, lhs.size());
+  } else {
+    longLists.resize(2 * lhs.size());
+    lhsVars = std::span<Var*>(longLists.data(), lhs.size());
+    newVarSlots = std::span<Var*>(longLists.data() + lhs.size(), lhs.size());
+  }
+  std::fill(lhsVars.begin(), lhsVars.end(), nullptr);
+  std::size_t newCount = 0;
+  std::unordered_set<std::string_view> seen;  // names met, for long lists
+  auto repeated = [&](std::size_t i, std::string_view name) {
+    if (lhs.size() > kShort) return !seen.insert(name).second;
+    for (std::size_t j = 0; j < i; ++j) {
+      auto* earlier = syntax::as<syntax::Ident>(lhs[j]);
+      if (earlier != nullptr && earlier->Name() == name) return true;
+    }
+    return false;
+  };
   bool hasErr = false;
   for (std::size_t i = 0; i < lhs.size(); ++i) {
     auto* ident = syntax::as<syntax::Ident>(lhs[i]);
@@ -432,7 +454,7 @@ void Checker::shortVarDecl(Pos pos, std::span<syntax::Expr*> lhs, std::span<synt
     }
     std::string_view name = ident->Name();
     if (name != "_") {
-      if (!seen.insert(name).second) {
+      if (repeated(i, name)) {
         errorf(ident->NamePos, name, " repeated on left side of :=");
         hasErr = true;
         continue;
@@ -451,15 +473,16 @@ void Checker::shortVarDecl(Pos pos, std::span<syntax::Expr*> lhs, std::span<synt
     }
     Var* obj = newVar(VarKind::LocalVar, ident->NamePos, name, nullptr);
     lhsVars[i] = obj;
-    if (name != "_") newVars.push_back(obj);
+    if (name != "_") newVarSlots[newCount++] = obj;
     recordDef(ident, obj);
   }
+  std::span<Var*> newVars = newVarSlots.first(newCount);
   // Placeholders keep the n:1 shape for names in error.
   for (std::size_t i = 0; i < lhsVars.size(); ++i) {
     if (lhsVars[i] == nullptr) lhsVars[i] = newVar(VarKind::LocalVar, syntax::nodePos(lhs[i]), "_", nullptr);
   }
 
-  initVars(std::span<Var*>(lhsVars), rhs, nullptr);
+  initVars(lhsVars, rhs, nullptr);
   processDelayed(top);
 
   if (newVars.empty() && !hasErr) {
