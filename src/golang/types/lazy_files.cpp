@@ -19,19 +19,26 @@ void LazyFiles::add(source::FileBuffer* buffer, syntax::DeclIndex index) {
 
 bool LazyFiles::seal() {
   if (files_.size() < 2) return false;
+  std::size_t names = 0;
+  for (const File& file : files_) names += file.index.names.size();
+  declared_.reserve(names);
+  auto nameOfDeclared = [this](std::size_t i) { return declared_[i].name; };
   for (std::uint32_t i = 0; i < files_.size(); ++i) {
     File& file = files_[i];
     const syntax::DeclIndex& index = file.index;
     file.declLoaded.assign(index.decls.size(), false);
     file.declsLeft = index.decls.size();
     if (!index.complete) continue;
-    for (std::size_t k = 0; k < index.names.size(); ++k)
-      if (!declaredIn_.emplace(index.names[k], At{i, index.declOf[k]}).second) return false;
+    for (std::size_t k = 0; k < index.names.size(); ++k) {
+      if (declaredIndex_.first(index.names[k], declared_.size(), nameOfDeclared) >= 0) return false;
+      declared_.push_back({index.names[k], At{i, index.declOf[k]}});
+    }
     for (std::uint32_t d = 0; d < index.decls.size(); ++d) {
       if (!index.decls[d].receiver.empty()) methodsIn_[index.decls[d].receiver].push_back(At{i, d});
     }
     aliases_.insert(aliases_.end(), index.aliases.begin(), index.aliases.end());
   }
+  declaredIndex_.complete(declared_.size(), nameOfDeclared);
   return true;
 }
 

@@ -24,6 +24,7 @@
 #include "golang/source/position_table.h"
 #include "golang/syntax/ast.h"
 #include "golang/syntax/decl_index.h"
+#include "golang/types/name_index.h"
 
 namespace golang::types {
 
@@ -61,10 +62,11 @@ class LazyFiles {
   // declaring name, unless it is collected.
   template <class F>
   void forEachUnloadedDeclaring(std::string_view name, F&& f) {
-    auto it = declaredIn_.find(name);
-    if (it == declaredIn_.end()) return;
-    const File& file = files_[it->second.file];
-    if (!file.loaded && !file.declLoaded[it->second.decl]) f(it->second.file, it->second.decl);
+    const int k = declaredIndex_.find(name, NameIndex::hashOf(name), [this](std::size_t i) { return declared_[i].name; });
+    if (k < 0) return;
+    const At& at = declared_[static_cast<std::size_t>(k)].at;
+    const File& file = files_[at.file];
+    if (!file.loaded && !file.declLoaded[at.decl]) f(at.file, at.decl);
   }
   // forEachUnloadedWithMethodsOf calls f(i, d) for each method declaration
   // d of file i whose receiver names receiver, unless collected, in source order.
@@ -86,8 +88,15 @@ class LazyFiles {
     std::uint32_t file;
     std::uint32_t decl;
   };
+  struct Declared {
+    std::string_view name;
+    At at;
+  };
   std::vector<File> files_;
-  std::unordered_map<std::string_view, At> declaredIn_;
+  // The names the files declare, each once, and their index (a flat table:
+  // a dependency's files declare thousands of names, most never asked for).
+  std::vector<Declared> declared_;
+  NameIndex declaredIndex_;
   std::unordered_map<std::string_view, std::vector<At>> methodsIn_;
   std::vector<std::string_view> aliases_;
 };
