@@ -29,17 +29,13 @@ bool LazyFiles::seal() {
     file.declLoaded.assign(index.decls.size(), false);
     file.declsLeft = index.decls.size();
     if (!index.complete) continue;
-    for (std::size_t k = 0; k < index.names.size(); ++k) {
-      if (declaredIndex_.first(index.names[k], declared_.size(), nameOfDeclared) >= 0) return false;
-      declared_.push_back({index.names[k], At{i, index.declOf[k]}});
-    }
+    for (std::size_t k = 0; k < index.names.size(); ++k) declared_.push_back({index.names[k], At{i, index.declOf[k]}});
     for (std::uint32_t d = 0; d < index.decls.size(); ++d) {
       if (!index.decls[d].receiver.empty()) methodsIn_[index.decls[d].receiver].push_back(At{i, d});
     }
     aliases_.insert(aliases_.end(), index.aliases.begin(), index.aliases.end());
   }
-  declaredIndex_.complete(declared_.size(), nameOfDeclared);
-  return true;
+  return declaredIndex_.completeUnique(declared_.size(), nameOfDeclared);
 }
 
 void LazyFiles::counted(std::size_t i, std::uint32_t declarations) {

@@ -36,6 +36,12 @@ class NameIndex {
   void complete(std::size_t count, NameOf nameOf) {
     if (count != indexed_) catchUp(count, nameOf, [&nameOf](std::size_t i) { return hashOf(nameOf(i)); });
   }
+  // completeUnique is complete for an index made empty, telling whether
+  // the entries' names are all distinct.
+  template <class NameOf>
+  bool completeUnique(std::size_t count, NameOf nameOf) {
+    return catchUp(count, nameOf, [&nameOf](std::size_t i) { return hashOf(nameOf(i)); });
+  }
 
   // find is first for an index complete for all its entries (complete):
   // it only reads, so any thread may call it.
@@ -72,8 +78,11 @@ class NameIndex {
     std::uint32_t hash = 0;      // low bits of the entry's hash
   };
 
+  // catchUp indexes the entries up to count; false when one of those it
+  // indexed now has the name of an entry before it.
   template <class NameOf, class HashAt>
-  void catchUp(std::size_t count, NameOf nameOf, HashAt hashAt) {
+  bool catchUp(std::size_t count, NameOf nameOf, HashAt hashAt) {
+    bool distinct = true;
     if (count < indexed_ || slots_.size() < 2 * count) {
       // A list that shrank (never expected) or outgrew the table: start over.
       std::size_t size = 32;
@@ -94,9 +103,14 @@ class NameIndex {
           break;
         }
       }
-      if (!present) slots_[slot] = Slot{static_cast<std::uint32_t>(i + 1), static_cast<std::uint32_t>(hash)};
+      if (present) {
+        distinct = false;
+      } else {
+        slots_[slot] = Slot{static_cast<std::uint32_t>(i + 1), static_cast<std::uint32_t>(hash)};
+      }
     }
     indexed_ = count;
+    return distinct;
   }
 
   std::vector<Slot> slots_;
