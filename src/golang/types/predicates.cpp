@@ -1,6 +1,8 @@
 // Type predicates: basic properties, identity, comparability, default types.
 #include "golang/types/predicates.h"
 
+#include <cstddef>
+#include <memory_resource>
 #include <vector>
 
 #include "golang/types/instantiate.h"
@@ -158,7 +160,7 @@ class Comparer {
   bool ignoreTags_;
 };
 
-bool comparableImpl(Type* t, bool dynamic, std::vector<Type*>& seen, int depth) {
+bool comparableImpl(Type* t, bool dynamic, std::pmr::vector<Type*>& seen, int depth) {
   for (Type* s : seen) {
     if (s == t) return true;
   }
@@ -265,7 +267,11 @@ bool hasNil(Type* t) {
 }
 
 bool comparable(Type* t, bool dynamic) {
-  std::vector<Type*> seen;
+  // The types met on the way: a few, kept on the stack (asked of every
+  // comparison and map key).
+  std::byte buffer[512];
+  std::pmr::monotonic_buffer_resource scratch(buffer, sizeof buffer);
+  std::pmr::vector<Type*> seen(&scratch);
   return comparableImpl(t, dynamic, seen, 0);
 }
 

@@ -2,6 +2,7 @@
 #include "golang/types/typeset.h"
 
 #include <algorithm>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -106,14 +107,14 @@ TermList intersectLists(const TermList& x, const TermList& y) {
   return normalise(out);
 }
 
-bool supersetOf(const TermList& l, const Term& y) {
+bool supersetOf(std::span<const Term> l, const Term& y) {
   for (const Term& x : l) {
     if (subsetOf(y, x)) return true;
   }
   return false;
 }
 
-bool listSubsetOf(const TermList& x, const TermList& y) {
+bool listSubsetOf(std::span<const Term> x, std::span<const Term> y) {
   if (y.empty()) return x.empty();
   for (const Term& t : x) {
     if (!supersetOf(y, t)) return false;
@@ -124,6 +125,13 @@ bool listSubsetOf(const TermList& x, const TermList& y) {
 TermList termsOf(const TypeSet* ts) {
   if (ts->allTypes) return allTerms();
   return TermList(ts->terms.begin(), ts->terms.end());
+}
+
+// termsIn is termsOf without a copy, for comparisons.
+std::span<const Term> termsIn(const TypeSet* ts) {
+  static const Term every[1] = {Term{}};
+  if (ts->allTypes) return {every, 1};
+  return {ts->terms.data(), ts->terms.size()};
 }
 
 TypeSet* topTypeSet() {
@@ -312,10 +320,10 @@ bool termsInclude(TypeSet* ts, Type* t) {
   return false;
 }
 
-bool termsSubsetOf(TypeSet* x, TypeSet* y) { return listSubsetOf(termsOf(x), termsOf(y)); }
+bool termsSubsetOf(TypeSet* x, TypeSet* y) { return listSubsetOf(termsIn(x), termsIn(y)); }
 
 bool termsEqual(TypeSet* x, TypeSet* y) {
-  TermList a = termsOf(x), b = termsOf(y);
+  std::span<const Term> a = termsIn(x), b = termsIn(y);
   return listSubsetOf(a, b) && listSubsetOf(b, a);
 }
 
