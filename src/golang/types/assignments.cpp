@@ -307,7 +307,9 @@ void Checker::initVars(std::span<Var*> lhs, std::span<syntax::Expr*> origRhs, sy
   }
 
   bool commaOk = false;
-  std::vector<Operand> rhs = multiExpr(origRhs[0], l == 2 && returnStmt == nullptr, &commaOk);
+  OperandList results;
+  multiExpr(origRhs[0], l == 2 && returnStmt == nullptr, &commaOk, results);
+  std::pmr::vector<Operand>& rhs = results.items;
   r = rhs.size();
   if (l == r) {
     for (std::size_t i = 0; i < l; ++i) initVar(lhs[i], rhs[i], context);
@@ -404,7 +406,9 @@ void Checker::assignVars(std::span<syntax::Expr*> lhs, std::span<syntax::Expr*> 
     return;
   }
   bool commaOk = false;
-  std::vector<Operand> rhs = multiExpr(origRhs[0], l == 2, &commaOk);
+  OperandList results;
+  multiExpr(origRhs[0], l == 2, &commaOk, results);
+  std::pmr::vector<Operand>& rhs = results.items;
   r = rhs.size();
   if (l == r) {
     for (std::size_t i = 0; i < l; ++i) assignVar(lhs[i], nullptr, &rhs[i], "assignment");

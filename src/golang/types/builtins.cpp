@@ -201,7 +201,8 @@ bool Checker::builtin(Operand& x, syntax::CallExpr* call, BuiltinId id) {
   } restore{*this, id == BuiltinId::Len || id == BuiltinId::Cap, savedCallOrRecv};
   if (restore.active) env.hasCallOrRecv = false;
 
-  std::vector<Operand> args;
+  OperandList operands;
+  std::pmr::vector<Operand>& args = operands.items;
   std::size_t nargs = 0;
   switch (id) {
     case BuiltinId::Make:
@@ -209,7 +210,7 @@ bool Checker::builtin(Operand& x, syntax::CallExpr* call, BuiltinId id) {
     case BuiltinId::Offsetof:
     case BuiltinId::Trace: nargs = argList.size(); break;  // arguments are types or selectors
     default:
-      args = exprList(argList);
+      exprList(argList, operands);
       nargs = args.size();
       for (Operand& a : args)
         if (a.invalid()) return false;

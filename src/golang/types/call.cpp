@@ -141,9 +141,9 @@ namespace {
 // genericExprList checks call arguments, allowing generic functions (they
 // may be inferred from the parameters); partial holds any explicit type
 // arguments of a partially instantiated generic argument.
-std::vector<Operand> genericExprList(Checker& check, std::span<syntax::Expr*> elist,
-                                     std::vector<std::vector<Type*>>* partial) {
-  std::vector<Operand> res;
+void genericExprList(Checker& check, std::span<syntax::Expr*> elist, std::vector<std::vector<Type*>>* partial,
+                     OperandList& out) {
+  std::pmr::vector<Operand>& res = out.items;
   auto one = [&](syntax::Expr* e, std::size_t i) {
     Operand x;
     if (isIndexed(e) && check.indexExpr(x, e)) {
@@ -175,18 +175,17 @@ std::vector<Operand> genericExprList(Checker& check, std::span<syntax::Expr*> el
         res[i].expr = elist[0];
         res[i].type = t->at(i)->type();
       }
-      return res;
+      return;
     }
     res.push_back(std::move(x));
-    return res;
+    return;
   }
   res.reserve(elist.size());
   for (std::size_t i = 0; i < elist.size(); ++i) res.push_back(one(elist[i], i));
-  return res;
 }
 
 Signature* argumentsImpl(Checker& check, syntax::CallExpr* call, Signature* sig, std::span<Type*> explicitTargs,
-                         std::vector<Operand>& args, const std::vector<std::vector<Type*>>* partial) {
+                         std::span<Operand> args, const std::vector<std::vector<Type*>>* partial) {
   Signature* rsig = sig;
   std::size_t nargs = args.size();
   std::size_t npars = sig->params->size();
@@ -300,15 +299,15 @@ Signature* argumentsImpl(Checker& check, syntax::CallExpr* call, Signature* sig,
 }  // namespace
 
 Signature* Checker::arguments(syntax::CallExpr* call, Signature* sig, std::span<Type*> targs,
-                              std::span<syntax::Expr*>, std::vector<Operand>& args) {
+                              std::span<syntax::Expr*>, std::span<Operand> args) {
   return argumentsImpl(*this, call, sig, targs, args, nullptr);
 }
 
-std::vector<Operand> Checker::exprList(std::span<syntax::Expr*> elist) {
-  if (elist.size() == 1) return multiExpr(elist[0], false, nullptr);
-  std::vector<Operand> list(elist.size());
-  for (std::size_t i = 0; i < elist.size(); ++i) expr(nullptr, list[i], elist[i]);
-  return list;
+void Checker::exprList(std::span<syntax::Expr*> elist, OperandList& list) {
+  if (elist.size() == 1) return multiExpr(elist[0], false, nullptr, list);
+  list.items.clear();
+  list.items.resize(elist.size());
+  for (std::size_t i = 0; i < elist.size(); ++i) expr(nullptr, list.items[i], elist[i]);
 }
 
 ExprKind Checker::callExpr(Operand& x, syntax::CallExpr* call) {
@@ -423,9 +422,10 @@ ExprKind Checker::callExpr(Operand& x, syntax::CallExpr* call) {
   }
 
   std::vector<std::vector<Type*>> partial;
-  std::vector<Operand> args = genericExprList(*this, call->Args, &partial);
+  OperandList args;
+  genericExprList(*this, call->Args, &partial, args);
   std::span<Type*> explicitTargs = targs.empty() ? std::span<Type*>() : copySpan(targs);
-  sig = argumentsImpl(*this, call, sig, explicitTargs, args, &partial);
+  sig = argumentsImpl(*this, call, sig, explicitTargs, args.items, &partial);
   if (wasGeneric && sig->typeParams.empty()) recordTypeAndValue(call->Fun, OperandMode::Value, sig, {});
 
   switch (sig->results->size()) {

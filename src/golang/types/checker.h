@@ -20,9 +20,11 @@
 // golang_types, the syntax tree, Program::State.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <span>
 #include <string>
 #include <string_view>
@@ -100,6 +102,24 @@ struct Operand {
     type = t;
     val = std::move(v);
   }
+};
+
+// OperandList: the operands of an expression list, of a call's arguments or
+// of a multi-valued expression. Nearly all hold one or two, and there is one
+// for every call and assignment: a few live in the list's own buffer, so
+// those allocate nothing. Not movable: the items live in it.
+class OperandList {
+ public:
+  OperandList() = default;
+  OperandList(const OperandList&) = delete;
+  OperandList& operator=(const OperandList&) = delete;
+
+ private:
+  alignas(Operand) std::byte buffer_[4 * sizeof(Operand)];
+  std::pmr::monotonic_buffer_resource resource_{buffer_, sizeof buffer_};
+
+ public:
+  std::pmr::vector<Operand> items{&resource_};
 };
 
 // Target describes the type an untyped function value is assigned to, for
@@ -425,7 +445,7 @@ class Checker final : public Resolver {
   ExprKind exprInternal(Target* T, Operand& x, syntax::Expr* e, Type* hint);
   void expr(Target* T, Operand& x, syntax::Expr* e);
   void genericExpr(Operand& x, syntax::Expr* e);
-  std::vector<Operand> multiExpr(syntax::Expr* e, bool allowCommaOk, bool* commaOk);
+  void multiExpr(syntax::Expr* e, bool allowCommaOk, bool* commaOk, OperandList& list);
   void exprWithHint(Operand& x, syntax::Expr* e, Type* hint);
   void exprOrType(Operand& x, syntax::Expr* e, bool allowGeneric);
   void exclude(Operand& x, unsigned modeset);
@@ -449,9 +469,9 @@ class Checker final : public Resolver {
   ExprKind callExpr(Operand& x, syntax::CallExpr* call);
   // selector checks x.Sel (calls qualifiedIdent first for package names).
   void selector(Operand& x, syntax::SelectorExpr* e, bool wantType);
-  std::vector<Operand> exprList(std::span<syntax::Expr*> elist);
+  void exprList(std::span<syntax::Expr*> elist, OperandList& list);
   Signature* arguments(syntax::CallExpr* call, Signature* sig, std::span<Type*> targs,
-                       std::span<syntax::Expr*> xlist, std::vector<Operand>& args);
+                       std::span<syntax::Expr*> xlist, std::span<Operand> args);
   std::vector<Type*> funcInst(Target* T, Pos pos, Operand& x, syntax::Expr* ix, bool infer);
   Signature* instantiateSignature(Pos pos, syntax::Expr* expr, Signature* typ, std::span<Type*> targs);
   // use evaluates expressions only for their uses (after errors).

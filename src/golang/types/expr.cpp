@@ -130,9 +130,10 @@ void Checker::exprOrType(Operand& x, syntax::Expr* e, bool allowGeneric) {
   singleValue(x);
 }
 
-std::vector<Operand> Checker::multiExpr(syntax::Expr* e, bool allowCommaOk, bool* commaOk) {
+void Checker::multiExpr(syntax::Expr* e, bool allowCommaOk, bool* commaOk, OperandList& out) {
   if (commaOk != nullptr) *commaOk = false;
-  std::vector<Operand> list;
+  std::pmr::vector<Operand>& list = out.items;
+  list.clear();
   Operand x;
   rawExpr(nullptr, x, e, nullptr, false);
   exclude(x, modeBit(OperandMode::NoValue) | modeBit(OperandMode::Builtin) | modeBit(OperandMode::TypeExpr));
@@ -143,7 +144,7 @@ std::vector<Operand> Checker::multiExpr(syntax::Expr* e, bool allowCommaOk, bool
       list[i].expr = e;
       list[i].type = t->at(i)->type();
     }
-    return list;
+    return;
   }
   OperandMode mode = x.mode;
   list.push_back(std::move(x));
@@ -156,7 +157,6 @@ std::vector<Operand> Checker::multiExpr(syntax::Expr* e, bool allowCommaOk, bool
     list.push_back(std::move(ok));
     if (commaOk != nullptr) *commaOk = true;
   }
-  return list;
 }
 
 void Checker::exclude(Operand& x, unsigned modeset) {
