@@ -30,10 +30,15 @@ FileContent readFile(const std::string& path) {
 }
 
 bool readFileInto(const std::string& path, std::string& content, std::string& error, bool regularOnly) {
+  return readFileIntoAt(AT_FDCWD, path.c_str(), path, content, error, regularOnly);
+}
+
+bool readFileIntoAt(int dirfd, const char* name, const std::string& path, std::string& content, std::string& error,
+                    bool regularOnly) {
   int fd;
   // Non-blocking only for the open: a pipe without a writer must not hold it up.
   const int flags = O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0);
-  do fd = ::open(path.c_str(), flags);
+  do fd = ::openat(dirfd, name, flags);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     error = failure("open", path, errno);

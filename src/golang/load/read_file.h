@@ -23,4 +23,10 @@ FileContent readFile(const std::string& path);
 // unread, without waiting on it. False, with error set, on failure.
 bool readFileInto(const std::string& path, std::string& content, std::string& error, bool regularOnly = false);
 
+// readFileIntoAt is readFileInto for the file name in the directory open as
+// dirfd (path, its full name, words the errors): the kernel then walks one
+// name instead of the whole path, for the many files of one directory.
+bool readFileIntoAt(int dirfd, const char* name, const std::string& path, std::string& content, std::string& error,
+                    bool regularOnly = false);
+
 }  // namespace golang::load

@@ -1,6 +1,8 @@
 #include "golang/types/parse_ahead.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string_view>
 #include <unordered_set>
@@ -35,10 +37,12 @@ void ParseAhead::join() {
 }
 
 source::FileBuffer* ParseAhead::readFile(const std::string& path, const Guide& guide, std::string& content,
-                                         source::PositionTable& positions, bool* excluded) {
+                                         source::PositionTable& positions, bool* excluded, int dirfd) {
   // Only regular files: a guess must never wait on a pipe or a device.
   std::string error;
-  if (!load::readFileInto(path, content, error, true)) return nullptr;
+  const char* name = path.c_str();
+  if (dirfd != AT_FDCWD) name += path.rfind('/') + 1;
+  if (!load::readFileIntoAt(dirfd, name, path, content, error, true)) return nullptr;
   if (!load::buildLineAllows(content, guide.goos, guide.goarch, guide.tagsKnown ? &guide.tags : nullptr)) {
     if (excluded != nullptr) *excluded = true;
     return nullptr;
@@ -86,6 +90,21 @@ std::string escapedModulePath(std::string_view path) {
   }
   return out;
 }
+
+// DirectoryHandle: a directory open for opening the files in it by name
+// (AT_FDCWD when it cannot be opened: the files are then opened by path).
+struct DirectoryHandle {
+  explicit DirectoryHandle(const std::string& dir) {
+    fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) fd = AT_FDCWD;
+  }
+  DirectoryHandle(const DirectoryHandle&) = delete;
+  DirectoryHandle& operator=(const DirectoryHandle&) = delete;
+  ~DirectoryHandle() {
+    if (fd != AT_FDCWD) ::close(fd);
+  }
+  int fd;
+};
 
 }  // namespace
 
@@ -149,10 +168,13 @@ void ParseAhead::parseImports(const std::vector<std::string>& moduleFiles, const
     if (dir.empty()) continue;
     const std::vector<std::string>& files =
         dependencyDirectories_.try_emplace(dir, load::packageFileGuess(dir, guide.goos, guide.goarch)).first->second;
+    if (files.empty()) continue;
+    // The files are opened by name within their directory (all are dir/name).
+    DirectoryHandle directory(dir);
     for (const std::string& file : files) {
       if (files_.count(file) != 0) continue;  // a file of the module itself (the standard library as a module)
       bool excluded = false;
-      source::FileBuffer* buffer = readFile(file, guide, reused, positions, &excluded);
+      source::FileBuffer* buffer = readFile(file, guide, reused, positions, &excluded, directory.fd);
       if (excluded) excludedDependencyFiles_.insert(file);
       if (buffer == nullptr) continue;
       ParsedFile indexed;

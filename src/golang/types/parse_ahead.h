@@ -24,6 +24,8 @@
 // golang_source (deep_stack).
 #pragma once
 
+#include <fcntl.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -154,8 +156,9 @@ class ParseAhead {
   // readFile reads a guessed file the build line allows into the position
   // table, moving content (a buffer to read into) there; null when it is not
   // one, content kept, and excluded set when the build line left it out.
+  // With dirfd, the file's directory open, it is opened by its last name.
   source::FileBuffer* readFile(const std::string& path, const Guide& guide, std::string& content,
-                               source::PositionTable& positions, bool* excluded = nullptr);
+                               source::PositionTable& positions, bool* excluded = nullptr, int dirfd = AT_FDCWD);
 
   std::unique_ptr<source::DeepStackThread> worker_;  // deep: module files may nest as go/parser allows
   std::unique_ptr<source::Arena> arena_;  // the worker's: its trees and the dependency indexes
