@@ -1,5 +1,9 @@
 // The JSON form of every record: a fixed-length array per record, kind tag
 // first (a Dependency has none), absent lists as null, empty ones as [].
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+
 #include "parser/model/json_writer.h"
 #include "parser/model/module.h"
 
@@ -81,7 +85,35 @@ void writeHead(JsonWriter& w, std::string_view quotedTag, const BasicProgramming
 
 }  // namespace
 
+namespace {
+
+// quotedKind is a dependency kind of the four as JSON text, or empty.
+std::string_view quotedKind(std::string_view type) {
+  if (type == DependencyUses) return "\"USES\"";
+  if (type == DependencyCall) return "\"CALL\"";
+  if (type == DependencyRead) return "\"READ\"";
+  if (type == DependencyWrite) return "\"WRITE\"";
+  return {};
+}
+
+}  // namespace
+
 void Dependency::MarshalJSON(JsonWriter& w) const {
+  // Dependencies are most of the text: the common one is put together in
+  // one piece, its kind already quoted.
+  if (std::string_view kind = quotedKind(Type); !kind.empty() && To != nullptr) {
+    char text[64];
+    char* p = text;
+    *p++ = '[';
+    p = std::copy(kind.begin(), kind.end(), p);
+    *p++ = ',';
+    p = std::to_chars(p, p + 20, To->GetId()).ptr;  // 20 places hold any int64
+    *p++ = ',';
+    p = std::to_chars(p, p + 20, LineNumber).ptr;
+    *p++ = ']';
+    w.raw(std::string_view(text, static_cast<std::size_t>(p - text)));
+    return;
+  }
   w.raw('[');
   w.string(Type);
   w.raw(',');
