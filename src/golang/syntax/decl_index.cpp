@@ -4,6 +4,11 @@
 // skipping whole blocks at the byte level.
 #include "golang/syntax/decl_index.h"
 
+#include <cstddef>
+#include <memory_resource>
+#include <span>
+#include <vector>
+
 #include "golang/syntax/scanner.h"
 
 namespace golang::syntax {
@@ -189,7 +194,12 @@ class Indexer {
   // belongs to a type of this package by it, else empty. False for shapes
   // whose reading is not certain.
   bool receiverBase(bool* method, std::string_view* base) {
-    std::vector<ReceiverToken> list;
+    // A receiver is a few tokens, and every method has one: kept on the stack.
+    constexpr std::size_t kRoom = 16;
+    alignas(ReceiverToken) std::byte room[kRoom * sizeof(ReceiverToken)];
+    std::pmr::monotonic_buffer_resource scratch(room, sizeof room);
+    std::pmr::vector<ReceiverToken> list(&scratch);
+    list.reserve(kRoom);
     s_.next();
     std::uint32_t depth = 0;
     for (;;) {
@@ -251,7 +261,7 @@ class Indexer {
   }
 
   // matching is the index of the bracket closing the one at open; 0 when none.
-  static std::size_t matching(const std::vector<ReceiverToken>& list, std::size_t open) {
+  static std::size_t matching(std::span<const ReceiverToken> list, std::size_t open) {
     std::uint32_t depth = 0;
     for (std::size_t i = open; i < list.size(); ++i) {
       Token t = list[i].tok;
@@ -262,7 +272,7 @@ class Indexer {
   }
 
   // unwrapParens strips parentheses around the whole of list[first, last).
-  static void unwrapParens(const std::vector<ReceiverToken>& list, std::size_t& first, std::size_t& last) {
+  static void unwrapParens(std::span<const ReceiverToken> list, std::size_t& first, std::size_t& last) {
     while (last - first >= 2 && list[first].tok == Token::LPAREN && matching(list, first) == last - 1) {
       ++first;
       --last;
