@@ -360,6 +360,41 @@ func f(t T) {
   for (Object* x : xs) EXPECT_EQ(x, def(p, "x"));
 }
 
+// Struct fields keep their tags where some have none, and a repeated name is
+// refused (and left out) in small structs and in big ones alike.
+TEST_F(ExprTest, StructFieldsKeepTheirTagsAndRefuseRepeatedNames) {
+  CheckedPackage* p = check(R"(package m
+
+var tagged struct {
+	A int
+	B int `json:"b"`
+	C, D string
+}
+
+var small struct {
+	X int
+	Y int
+	X string
+	_ int
+	_ int
+}
+
+var big struct {
+	F0, F1, F2, F3, F4, F5, F6, F7, F8, F9 int
+	F10, F11, F12, F13, F14, F15, F16, F17 int
+	F3 string
+	_, _ bool
+}
+)");
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(typeOf(def(p, "tagged")), "struct{A int; B int \"json:\\\"b\\\"\"; C string; D string}");
+  EXPECT_EQ(typeOf(def(p, "small")), "struct{X int; Y int; _ int; _ int}");
+  EXPECT_EQ(typeOf(def(p, "big")),
+            "struct{F0 int; F1 int; F2 int; F3 int; F4 int; F5 int; F6 int; F7 int; F8 int; F9 int; F10 int; "
+            "F11 int; F12 int; F13 int; F14 int; F15 int; F16 int; F17 int; _ bool; _ bool}");
+  EXPECT_EQ(errors(p), "X redeclared\nF3 redeclared\n");
+}
+
 // An argument that does not fit its parameter names the call in the message
 // ("argument to" and the callee as written), however the callee is spelled.
 TEST_F(ExprTest, ArgumentErrorsNameTheCallee) {

@@ -1,6 +1,8 @@
 // Struct types: named and embedded fields (an embedded field's identifier
 // is both a definition and a use), duplicate names and tags.
-#include <unordered_map>
+#include <span>
+#include <string_view>
+#include <unordered_set>
 
 #include "golang/types/checker.h"
 #include "golang/types/predicates.h"
@@ -31,24 +33,34 @@ syntax::Ident* embeddedFieldIdent(syntax::Expr* e) {
 
 void Checker::structType(Struct* styp, syntax::StructType* e) {
   if (e->Fields == nullptr) return;
-  std::vector<Var*> fields;
-  std::vector<std::string_view> tags;
-  std::unordered_map<std::string_view, Var*> seen;
+  // The fields (and tags, once one has a tag) go straight into the arena,
+  // sized for every name; a redeclared one is left out. Repeated names are
+  // found by comparing with the fields so far, in a set for big structs.
+  std::size_t most = 0;
+  for (const syntax::Field* f : e->Fields->List) most += f->Names.empty() ? 1 : f->Names.size();
+  constexpr std::size_t kCompared = 16;
+  std::span<Var*> fields = state.arena.array<Var*>(most);
+  std::span<std::string_view> tags;
+  std::size_t count = 0;
+  std::unordered_set<std::string_view> seen;  // the names, beyond kCompared fields
+  auto redeclared = [&](std::string_view name) {
+    if (most > kCompared) return !seen.insert(name).second;
+    for (std::size_t i = 0; i < count; ++i)
+      if (fields[i]->name == name) return true;
+    return false;
+  };
 
   Type* t = nullptr;
   std::string_view fieldTag;
   auto add = [&](syntax::Ident* ident, bool embedded) {
-    if (!fieldTag.empty() && tags.empty()) tags.resize(fields.size());
+    if (!fieldTag.empty() && tags.empty()) tags = state.arena.array<std::string_view>(most);
     Var* fld = newField(ident->NamePos, ident->Name(), t, embedded);
-    if (ident->Name() != "_") {
-      auto [it, inserted] = seen.emplace(ident->Name(), fld);
-      if (!inserted) {
-        errorf(ident->NamePos, ident->Name(), " redeclared");
-        return;
-      }
+    if (ident->Name() != "_" && redeclared(ident->Name())) {
+      errorf(ident->NamePos, ident->Name(), " redeclared");
+      return;
     }
-    if (!tags.empty() || !fieldTag.empty()) tags.push_back(fieldTag);
-    fields.push_back(fld);
+    if (!tags.empty()) tags[count] = fieldTag;
+    fields[count++] = fld;
     recordDef(ident, fld);
   };
 
@@ -98,11 +110,8 @@ void Checker::structType(Struct* styp, syntax::StructType* e) {
       });
     }
   }
-  styp->fields = copySpan(fields);
-  if (!tags.empty()) {
-    tags.resize(fields.size());
-    styp->tags = copySpan(tags);
-  }
+  styp->fields = fields.first(count);
+  if (!tags.empty()) styp->tags = tags.first(count);
   indexFields(styp, state.arena);
 }
 
