@@ -2,6 +2,7 @@
 // f(g()) multi-values), conversions, built-in calls, generic function
 // instantiation (explicit and inferred), method values and expressions,
 // field and method selectors through embedding, and use().
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -203,16 +204,20 @@ Signature* argumentsImpl(Checker& check, syntax::CallExpr* call, Signature* sig,
       }
     } else if (npars > 0) {
       if (nargs + 1 >= npars) {
-        std::vector<Var*> vars(sig->params->vars.begin(), sig->params->vars.end() - 1);
+        // The adjusted parameters are made in place (a variadic call is common).
+        auto* adjustedParams = check.make<Tuple>();
+        adjustedParams->vars = check.state.arena.array<Var*>(nargs);
+        std::span<Var*> vars = adjustedParams->vars;
+        std::copy(sig->params->vars.begin(), sig->params->vars.end() - 1, vars.begin());
         Var* last = sig->params->vars[npars - 1];
         Type* elem = invalidType();
         if (auto* s = as<Slice>(last->type())) elem = s->elem;
-        while (vars.size() < nargs) {
+        for (std::size_t i = npars - 1; i < nargs; ++i) {
           Var* v = check.newVar(VarKind::ParamVar, last->pos, last->name, elem);
           v->pkg = last->pkg;
-          vars.push_back(v);
+          vars[i] = v;
         }
-        sigParams = check.newTuple(vars);
+        sigParams = adjustedParams;
         adjusted = true;
         npars = nargs;
       } else {
