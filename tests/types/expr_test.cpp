@@ -395,6 +395,46 @@ var big struct {
   EXPECT_EQ(errors(p), "X redeclared\nF3 redeclared\n");
 }
 
+// A method declared twice, or named like a field, is reported, on types of
+// few methods and of many (whose methods are looked up through an index).
+TEST_F(ExprTest, RepeatedMethodsAndFieldMethodClashesAreReported) {
+  CheckedPackage* p = check(R"(package m
+
+type Small struct{ F int }
+
+func (Small) A() {}
+func (Small) A() {}
+func (Small) F() {}
+
+type Big struct{ M3 int }
+
+func (Big) M0() {}
+func (Big) M1() {}
+func (Big) M2() {}
+func (Big) M3() {}
+func (Big) M4() {}
+func (Big) M5() {}
+func (Big) M6() {}
+func (Big) M7() {}
+func (Big) M8() {}
+func (Big) M9() {}
+func (Big) M10() {}
+func (Big) M11() {}
+func (Big) M12() {}
+func (Big) M13() {}
+func (Big) M7() {}
+func (*Big) M0() {}
+)");
+  ASSERT_NE(p, nullptr);
+  const std::string got = errors(p);
+  for (const char* want : {"method Small.A already declared", "field and method with the same name F",
+                           "method Big.M7 already declared", "method Big.M0 already declared",
+                           "field and method with the same name M3"}) {
+    EXPECT_NE(got.find(want), std::string::npos) << want << "\ngot:\n" << got;
+  }
+  EXPECT_EQ(p->typeErrors.size(), 5u) << got;
+}
+
 // An argument that does not fit its parameter names the call in the message
 // ("argument to" and the callee as written), however the callee is spelled.
 TEST_F(ExprTest, ArgumentErrorsNameTheCallee) {

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "golang/types/checker.h"
+#include "golang/types/name_index.h"
 #include "golang/types/predicates.h"
 #include "golang/types/universe.h"
 
@@ -314,29 +316,56 @@ void Checker::collectMethods(TypeName* obj) {
   methods.erase(it);
 
   Named* base = as<Named>(obj->typ);
-  std::unordered_map<std::string_view, Func*> seen;
-  if (base != nullptr) {
-    if (errors_ != nullptr) later([this, base] { checkFieldUniqueness(base); });
-    for (Func* m : base->methods) seen.emplace(m->name, m);
+  if (base == nullptr) {
+    // Not a defined type (an error reported elsewhere): only repeats to report.
+    std::unordered_set<std::string_view> seen;
+    for (Func* m : list) {
+      if (!seen.insert(m->name).second) errorf(m->pos, "method ", obj->name, ".", m->name, " already declared");
+    }
+    return;
   }
+  if (errors_ != nullptr) later([this, base] { checkFieldUniqueness(base); });
+  // A name already among the type's methods is a repeat: compared with each
+  // while they are few, then looked up in an index of them.
+  NameIndex index;
+  auto nameOf = [base](std::size_t i) { return base->methods[i]->name; };
+  auto declared = [&](std::string_view name) {
+    const std::size_t count = base->methods.size();
+    if (count <= NameIndex::kMinimum) {
+      for (const Func* m : base->methods)
+        if (m->name == name) return true;
+      return false;
+    }
+    return index.first(name, count, nameOf) >= 0;
+  };
   for (Func* m : list) {
-    if (!seen.emplace(m->name, m).second) {
+    if (declared(m->name)) {
       errorf(m->pos, "method ", obj->name, ".", m->name, " already declared");
       continue;
     }
-    if (base != nullptr) base->methods.push_back(m);
+    base->methods.push_back(m);
   }
 }
 
 void Checker::checkFieldUniqueness(Named* base) {
   auto* s = as<Struct>(underlying(base));
   if (s == nullptr || base->methods.empty()) return;
-  std::unordered_map<std::string_view, Func*> byName;
-  for (Func* m : base->methods) byName.emplace(m->name, m);
+  NameIndex index;  // of the methods, for many of them
+  auto nameOf = [base](std::size_t i) { return base->methods[i]->name; };
   for (Var* f : s->fields) {
     if (f->name == "_") continue;
-    auto it = byName.find(f->name);
-    if (it != byName.end()) errorf(it->second->pos, "field and method with the same name ", f->name);
+    const Func* method = nullptr;
+    if (base->methods.size() <= NameIndex::kMinimum) {
+      for (const Func* m : base->methods) {
+        if (m->name == f->name) {
+          method = m;
+          break;
+        }
+      }
+    } else if (int k = index.first(f->name, base->methods.size(), nameOf); k >= 0) {
+      method = base->methods[static_cast<std::size_t>(k)];
+    }
+    if (method != nullptr) errorf(method->pos, "field and method with the same name ", f->name);
   }
 }
 
