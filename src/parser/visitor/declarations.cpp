@@ -28,6 +28,7 @@ List<std::string> fieldTypes(const syn::FieldList* list) {
   List<std::string> out;
   out.assignEmpty();
   if (list == nullptr) return out;
+  out.reserve(list->List.size());
   for (const syn::Field* f : list->List) out.push_back(sourceForm(f->Type));
   return out;
 }
