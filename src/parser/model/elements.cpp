@@ -23,6 +23,8 @@ namespace {
 
 // Below this many entries a scan is cheaper than keeping a hash index.
 constexpr std::size_t dependencyScanLimit = 8;
+// The room a list of dependencies starts with.
+constexpr std::size_t initialDependencyRoom = 8;
 
 // The slot of a (target, line) pair in the index.
 std::size_t slotHash(const ProgrammingElement* to, std::int64_t line) {
@@ -103,6 +105,9 @@ void BasicProgrammingElement::AddDependency(ProgrammingElement* to, std::int64_t
     dependencyIndex_->catchUp(Dependencies);
     if (dependencyIndex_->contains(Dependencies, to, lineNumber, dependencyType)) return;
   }
+  // Elements that have dependencies mostly have several: room for a few at
+  // once (the list is fitted to its size when the element is complete).
+  if (Dependencies.empty()) Dependencies.reserve(initialDependencyRoom);
   Dependencies.push_back(Dependency{lastingDependencyType(dependencyType), to, lineNumber});
 }
 
