@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "golang/types/instantiate_internal.h"
+#include "golang/types/name_index.h"
 #include "golang/types/object.h"
 #include "golang/types/predicates.h"
 #include "golang/types/shared_types.h"
@@ -184,7 +185,7 @@ std::span<Func*> sortedMethods(std::vector<Func*>& methods) {
 }  // namespace
 
 Func* MethodsById::find(const Func* m) const {
-  if (byName_.empty()) {
+  if (slots_.empty()) {
     for (Func* other : methods_) {
       if (other->sameId(m->pkg, m->name)) return other;
     }
@@ -192,20 +193,37 @@ Func* MethodsById::find(const Func* m) const {
   }
   // The earliest of several matches (a held list may repeat a method), as the scan.
   std::size_t earliest = methods_.size();
-  auto [first, last] = byName_.equal_range(m->name);
-  for (auto it = first; it != last; ++it) {
-    if (it->second < earliest && methods_[it->second]->sameId(m->pkg, m->name)) earliest = it->second;
+  const std::uint64_t hash = NameIndex::hashOf(m->name);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = hash & mask; slots_[slot].position != 0; slot = (slot + 1) & mask) {
+    const Slot& s = slots_[slot];
+    if (s.hash != static_cast<std::uint32_t>(hash)) continue;
+    const std::size_t k = s.position - 1;
+    if (k < earliest && methods_[k]->sameId(m->pkg, m->name)) earliest = k;
   }
   return earliest < methods_.size() ? methods_[earliest] : nullptr;
 }
 
+void MethodsById::place(std::size_t k) {
+  const std::uint64_t hash = NameIndex::hashOf(methods_[k]->name);
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t slot = hash & mask;
+  while (slots_[slot].position != 0) slot = (slot + 1) & mask;
+  slots_[slot] = Slot{static_cast<std::uint32_t>(k + 1), static_cast<std::uint32_t>(hash)};
+}
+
 void MethodsById::add(Func* m) {
   methods_.push_back(m);
-  if (!byName_.empty()) {
-    byName_.emplace(m->name, methods_.size() - 1);
-  } else if (methods_.size() > scanLimit) {
-    for (std::size_t k = 0; k < methods_.size(); ++k) byName_.emplace(methods_[k]->name, k);
+  if (methods_.size() <= scanLimit) return;
+  if (2 * methods_.size() > slots_.size()) {
+    // Past the scan, or outgrown: the table is made again, twice as big.
+    std::size_t size = 64;
+    while (size < 4 * methods_.size()) size *= 2;
+    slots_.assign(size, Slot{});
+    for (std::size_t k = 0; k < methods_.size(); ++k) place(k);
+    return;
   }
+  place(methods_.size() - 1);
 }
 
 TypeSet* typeSet(Interface* iface) {

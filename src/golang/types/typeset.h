@@ -9,6 +9,7 @@
 // object.h, predicates.h.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -50,8 +51,16 @@ class MethodsById {
 
  private:
   static constexpr std::size_t scanLimit = 16;
+  // A slot of the table: a position in methods_ plus one (0: empty) and the
+  // low bits of the name's hash. Names may repeat (unexported names of
+  // several packages): a lookup reads every slot of its run.
+  struct Slot {
+    std::uint32_t position = 0;
+    std::uint32_t hash = 0;
+  };
+  void place(std::size_t k);
   std::vector<Func*> methods_;
-  std::unordered_multimap<std::string_view, std::size_t> byName_;  // positions in methods_; empty until past scanLimit
+  std::vector<Slot> slots_;  // a power of two, at most half full; empty until past scanLimit
 };
 
 // typeSet computes (once) and returns the type set of an interface. An
