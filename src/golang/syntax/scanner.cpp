@@ -35,6 +35,19 @@ struct IdentTable {
 };
 constexpr IdentTable kIdent;
 
+// Blank bytes between tokens: spaces, tabs and carriage returns, and newlines
+// too where no semicolon is due (skipsNewline). One lookup a byte: most of a
+// source's bytes between tokens are indentation.
+struct BlankTable {
+  bool skipsNewline[256] = {};
+  bool keepsNewline[256] = {};
+  constexpr BlankTable() {
+    for (unsigned char c : {' ', '\t', '\r'}) skipsNewline[c] = keepsNewline[c] = true;
+    skipsNewline[static_cast<unsigned char>('\n')] = true;
+  }
+};
+constexpr BlankTable kBlank;
+
 // Bytes that matter inside a skipped function body: braces, the openers of
 // strings, runes and raw strings, and the slash that may open a comment.
 struct BlockTable {
@@ -282,13 +295,9 @@ void Scanner::next() {
     return;
   }
 again:
-  for (;;) {
-    char c = src_[off_];
-    if (c == ' ' || c == '\t' || c == '\r' || (c == '\n' && !insertSemi_)) {
-      ++off_;
-      continue;
-    }
-    break;
+  {
+    const bool* blank = insertSemi_ ? kBlank.keepsNewline : kBlank.skipsNewline;
+    while (blank[static_cast<unsigned char>(src_[off_])]) ++off_;
   }
   const std::uint32_t start = off_;
   pos = base_ + start;
