@@ -309,6 +309,24 @@ TypeParam* Checker::declareTypeParam(syntax::Ident* name, Pos scopePos) {
   return tpar;
 }
 
+namespace {
+
+// methodNamed is the first of base's declared methods named name, or null:
+// found by comparing with each while they are few, else through index, which
+// the caller keeps across calls (it catches up as the methods grow).
+const Func* methodNamed(const Named* base, std::string_view name, NameIndex& index) {
+  const std::size_t count = base->methods.size();
+  if (count <= NameIndex::kMinimum) {
+    for (const Func* m : base->methods)
+      if (m->name == name) return m;
+    return nullptr;
+  }
+  const int k = index.first(name, count, [base](std::size_t i) { return base->methods[i]->name; });
+  return k >= 0 ? base->methods[static_cast<std::size_t>(k)] : nullptr;
+}
+
+}  // namespace
+
 void Checker::collectMethods(TypeName* obj) {
   auto it = methods.find(obj);
   if (it == methods.end()) return;
@@ -325,21 +343,10 @@ void Checker::collectMethods(TypeName* obj) {
     return;
   }
   if (errors_ != nullptr) later([this, base] { checkFieldUniqueness(base); });
-  // A name already among the type's methods is a repeat: compared with each
-  // while they are few, then looked up in an index of them.
+  // A name already among the type's methods is a repeat.
   NameIndex index;
-  auto nameOf = [base](std::size_t i) { return base->methods[i]->name; };
-  auto declared = [&](std::string_view name) {
-    const std::size_t count = base->methods.size();
-    if (count <= NameIndex::kMinimum) {
-      for (const Func* m : base->methods)
-        if (m->name == name) return true;
-      return false;
-    }
-    return index.first(name, count, nameOf) >= 0;
-  };
   for (Func* m : list) {
-    if (declared(m->name)) {
+    if (methodNamed(base, m->name, index) != nullptr) {
       errorf(m->pos, "method ", obj->name, ".", m->name, " already declared");
       continue;
     }
@@ -350,22 +357,11 @@ void Checker::collectMethods(TypeName* obj) {
 void Checker::checkFieldUniqueness(Named* base) {
   auto* s = as<Struct>(underlying(base));
   if (s == nullptr || base->methods.empty()) return;
-  NameIndex index;  // of the methods, for many of them
-  auto nameOf = [base](std::size_t i) { return base->methods[i]->name; };
+  NameIndex index;
   for (Var* f : s->fields) {
     if (f->name == "_") continue;
-    const Func* method = nullptr;
-    if (base->methods.size() <= NameIndex::kMinimum) {
-      for (const Func* m : base->methods) {
-        if (m->name == f->name) {
-          method = m;
-          break;
-        }
-      }
-    } else if (int k = index.first(f->name, base->methods.size(), nameOf); k >= 0) {
-      method = base->methods[static_cast<std::size_t>(k)];
-    }
-    if (method != nullptr) errorf(method->pos, "field and method with the same name ", f->name);
+    if (const Func* method = methodNamed(base, f->name, index))
+      errorf(method->pos, "field and method with the same name ", f->name);
   }
 }
 

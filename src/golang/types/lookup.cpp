@@ -110,53 +110,6 @@ LookupResult lookupImpl(Type* T, bool addressable, const Package* pkg, std::stri
   auto [typ, isPtr] = deref(T);
   if (isPtr && isInterface(typ)) return r;  // pointer to interface: no methods
 
-  // Depth 0 first, without the search's lists: most selectors name a method
-  // or field of the type itself. This is what the search below does at
-  // depth 0, which then knows typ's methods to hold no such name. (Not for
-  // folded names, which a type may match twice.)
-  Named* named0 = foldCase ? nullptr : asNamed(typ);
-  if (!foldCase) {
-    const bool viaPointer = isPtr;  // lambdas capture a copy: clang before 16 refuses structured bindings
-    auto atDepth0 = [&](Object* obj, int i) {
-      if (auto* f = as<Func>(obj); f != nullptr && hasPtrRecv(f) && !viaPointer && !addressable) {
-        return LookupResult{nullptr, {}, true, false};  // pointer receiver required
-      }
-      LookupResult hit;
-      hit.obj = obj;
-      hit.index = IndexPath(1);
-      hit.index[0] = i;
-      hit.indirect = viaPointer;
-      return hit;
-    };
-    if (named0 != nullptr) {
-      int i = -1;
-      if (Func* m = namedMethod(named0, pkg, name, false, &i)) return atDepth0(m, i);
-    }
-    Type* u = underlying(typ);
-    if (auto* s = as<Struct>(u)) {
-      bool embeds = false;
-      if (s->fieldIndex != nullptr) {
-        const int i = indexedField(s, name, NameIndex::hashOf(name));
-        if (i >= 0 && s->fields[static_cast<std::size_t>(i)]->sameId(pkg, name, false))
-          return atDepth0(s->fields[static_cast<std::size_t>(i)], i);
-        embeds = !s->embeddedFields.empty();
-      } else {
-        for (std::size_t i = 0; i < s->fields.size(); ++i) {
-          Var* f = s->fields[i];
-          if (f->sameId(pkg, name, false)) return atDepth0(f, static_cast<int>(i));
-          embeds = embeds || f->embedded;
-        }
-      }
-      if (!embeds) return r;  // nothing deeper to search
-    } else if (auto* iface = as<Interface>(u)) {
-      int i = -1;
-      if (Func* m = lookupMethod(typeSet(iface), pkg, name, false, &i)) return atDepth0(m, i);
-      return r;
-    } else {
-      return r;  // no fields, and its methods were looked at
-    }
-  }
-
   std::byte buffer[1024];
   std::pmr::monotonic_buffer_resource scratch(buffer, sizeof buffer);
   std::pmr::vector<EmbeddedType> current(&scratch), next(&scratch);
@@ -177,7 +130,6 @@ LookupResult lookupImpl(Type* T, bool addressable, const Package* pkg, std::stri
     return true;
   };
 
-  bool depth0 = true;
   while (!current.empty()) {
     next.clear();
     for (const EmbeddedType& e : current) {
@@ -188,9 +140,7 @@ LookupResult lookupImpl(Type* T, bool addressable, const Package* pkg, std::stri
         if (already) continue;  // an embedding cycle, or met at a shallower depth
         seen.push_back(named);
         int i = -1;
-        // The methods of typ were looked at above.
-        Func* m = depth0 && named == named0 ? nullptr : namedMethod(named, pkg, name, foldCase, &i);
-        if (m != nullptr) {
+        if (Func* m = namedMethod(named, pkg, name, foldCase, &i)) {
           if (!found(m, e, i)) return r;
           continue;  // a method hides fields and interface methods of the same type
         }
@@ -241,7 +191,6 @@ LookupResult lookupImpl(Type* T, bool addressable, const Package* pkg, std::stri
     }
     consolidateMultiples(next);
     current.swap(next);
-    depth0 = false;
   }
   return LookupResult{};
 }
