@@ -13,8 +13,10 @@
 
 #include "golang/load/go_env.h"
 #include "golang/load/go_list.h"
+#include "golang/load/module_files.h"
 #include "golang/load/read_file.h"
 #include "golang/modfile/modfile.h"
+#include "golang/types/package_guess.h"
 #include "golang/types/parse_ahead.h"
 #include "golang/types/program.h"
 #include "golang/types/speculative_check.h"
@@ -119,6 +121,25 @@ LoadResult checkRoots(FrontEnd& fe, const golang::load::PackageGraph& graph, gol
   return wrapChecked(fe, checked);
 }
 
+// rootsLackGeneratedFiles tells whether a module package's files include
+// some that cgo or SWIG generate, unlisted yet: its own files must be known
+// before it is checked.
+bool rootsLackGeneratedFiles(const golang::load::PackageGraph& graph) {
+  return std::any_of(graph.roots.begin(), graph.roots.end(),
+                     [](const golang::load::ListedPackage* root) { return root->generatedFilesUnknown; });
+}
+
+// completeListing gives graph the files cgo and SWIG generate, listing the
+// module again in full when the toolchain does not name them apart.
+std::string completeListing(const std::string& moduleDir, std::unique_ptr<golang::load::PackageGraph>& graph) {
+  if (!golang::load::hasUnknownGeneratedFiles(*graph) || golang::load::completeGeneratedFiles(moduleDir, *graph))
+    return {};
+  golang::load::ListResult relisted = golang::load::listPackages(moduleDir);
+  if (!relisted.ok()) return relisted.error;
+  graph = std::move(relisted.graph);
+  return {};
+}
+
 // The listing's hand-over: whatever happens, the speculative check gets the
 // listing (or learns there is none) before the parse-ahead worker is joined.
 struct HandOver {
@@ -174,7 +195,24 @@ LoadResult loadModulePackages(const std::string& moduleDir, const AnalyseAhead& 
     afterAnalysis();
   });
   HandOver handOver{*speculation, ahead};
-  golang::load::ListResult listed = golang::load::listPackages(moduleDir);
+  // Listed without the files cgo generates (listing them makes the toolchain
+  // prepare a build of every package, which takes about as long as the rest
+  // of the listing): a dependency with cgo files is checked from its other
+  // files, and they are listed only when a lookup shows they could matter.
+  // A module package's own files must all be known, so for a module with
+  // files that import "C" (looked for while that listing starts) the
+  // listing is made with them at once.
+  golang::load::ListOptions listing;
+  listing.deferGeneratedFiles = true;
+  listing.generatedFilesWanted = [&moduleDir, &target] {
+    const std::string goos = target.goos.empty() ? golang::load::hostPlatform().goos : target.goos;
+    const std::string goarch = target.goarch.empty() ? golang::load::hostPlatform().goarch : target.goarch;
+    return golang::types::anyFileImportsC(golang::load::moduleFileGuess(moduleDir, goos, goarch), goos, goarch);
+  };
+  golang::load::ListResult listed = golang::load::listPackages(moduleDir, listing);
+  if (listed.ok() && rootsLackGeneratedFiles(*listed.graph)) {
+    if (std::string error = completeListing(moduleDir, listed.graph); !error.empty()) listed = {nullptr, error};
+  }
   handOver.deliver(listed.ok() ? listed.graph.get() : nullptr);
   if (!listed.ok()) return {{}, listed.error};
   fe.ownedGraph = std::move(listed.graph);
@@ -197,9 +235,27 @@ LoadResult loadModulePackages(const std::string& moduleDir, const AnalyseAhead& 
   const bool took = speculation->took();
   speculation.reset();
   fe.loaded.clear();
+  if (std::string error = completeListing(moduleDir, fe.ownedGraph); !error.empty()) return {{}, error};
   LoadResult result = checkRoots(fe, *fe.ownedGraph, took ? nullptr : &ahead, 0);
   result.analysisDropped = analysisRan;
   return result;
+}
+
+bool loadMissedGeneratedFiles() {
+  FrontEnd& fe = frontEnd();
+  return fe.speculation != nullptr && fe.speculation->missedGeneratedFiles();
+}
+
+LoadResult reloadWithGeneratedFiles(const std::string& moduleDir) {
+  FrontEnd& fe = frontEnd();
+  // The packages point into the program, which refers into the speculative
+  // check's graph: freed in that order.
+  fe.loaded.clear();
+  fe.program.reset();
+  fe.speculation.reset();
+  fe.releasedStats.reset();
+  if (std::string error = completeListing(moduleDir, fe.ownedGraph); !error.empty()) return {{}, error};
+  return checkRoots(fe, *fe.ownedGraph, nullptr, 0);
 }
 
 LoadResult checkListedPackages(const golang::load::PackageGraph& graph) {

@@ -57,6 +57,16 @@ using AnalyseAhead = std::function<bool(const LoadResult&)>;
 LoadResult loadModulePackages(const std::string& moduleDir, const AnalyseAhead& analyse = {},
                               const std::function<void()>& afterAnalysis = {});
 
+// loadMissedGeneratedFiles tells, after the caller's analysis of what
+// loadModulePackages returned, whether that load missed files cgo generates
+// that could have changed it (a lookup into a dependency with cgo files,
+// checked from its others, that they could have answered): the analysis is
+// then to be dropped and made again on reloadWithGeneratedFiles.
+bool loadMissedGeneratedFiles();
+// reloadWithGeneratedFiles checks the module's packages again, on a listing
+// that names every generated file.
+LoadResult reloadWithGeneratedFiles(const std::string& moduleDir);
+
 // checkListedPackages is loadModulePackages for a graph listed before, on
 // the calling thread: harnesses that analyse many inputs list once. The graph
 // must outlive the next resetFrontEnd.

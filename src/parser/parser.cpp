@@ -123,6 +123,15 @@ ParseResult Parse(std::string_view directory) {
   if (!loaded.analysed) {
     jsonAhead.clear();
     if (std::string error = analyse(module, loaded); !error.empty()) return {nullptr, error};
+    if (loadMissedGeneratedFiles()) {
+      // The analysis looked where files cgo generates could have answered.
+      files.clear();
+      resetVisitorState();
+      module = moduleOf(*parsed.file, absolute.path);
+      loaded = reloadWithGeneratedFiles(module->Path);
+      if (!loaded.ok()) return {nullptr, loaded.error};
+      if (std::string error = analyse(module, loaded); !error.empty()) return {nullptr, error};
+    }
   }
   return {module, {}, std::move(jsonAhead)};
 }

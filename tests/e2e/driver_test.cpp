@@ -403,6 +403,62 @@ TEST(Driver, AWrongGuessOfTheListingChangesNothing) {
   EXPECT_EQ(modelWith("cache"), listed);
 }
 
+std::string goEnv(const std::string& name) {
+  std::string go = golang::load::findExecutable("go", getenv("PATH") ? getenv("PATH") : "").value_or("go");
+  golang::load::ChildRun run = golang::load::runChild(go, {"go", "env", name}, ".", environ);
+  std::string out = run.out;
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+TEST(Driver, FilesCgoGeneratesAreListedWhereTheyCanMatter) {
+  // go list is asked for the files cgo generates (which makes it prepare a
+  // build of every package) only where they can change the model: for a
+  // module package with cgo files, seen in its files or, under a tag only
+  // the toolchain knows, in the listing; and for a dependency with cgo
+  // files when the module looks into it for a name those files could
+  // declare. Each model is the one the generated files give.
+  if (goEnv("CGO_ENABLED") != "1") GTEST_SKIP() << "cgo is off";
+  const std::string cache = fs::path(goEnv("GOCACHE")).filename().string() + "/";
+  TempDir tmp;
+  tmp.write("clib/go.mod", "module example.com/clib\n\ngo 1.22\n");
+  tmp.write("clib/plain.go", "package clib\n\nfunc Plain() int { return 1 }\n");
+  tmp.write("clib/native.go",
+            "package clib\n\n// static int seven(void) { return 7; }\nimport \"C\"\n\n"
+            "func Native() int { return int(C.seven()) }\n");
+  const std::string requireClib =
+      "module example.com/app\n\ngo 1.22\n\nrequire example.com/clib v0.0.0\n\nreplace example.com/clib => ../clib\n";
+  const std::string ownCgo =
+      "package app\n\n// static int eight(void) { return 8; }\nimport \"C\"\n\nfunc Own() int { return int(C.eight()) }\n";
+  struct Case {
+    std::string name, goMod, source, cgoFile, flags;
+    std::string element;  // an element the model must have
+    bool generated;       // whether the model names a generated file
+  };
+  const std::vector<Case> cases = {
+      {"dependency, plain name", requireClib, "package app\n\nimport \"example.com/clib\"\n\nvar X = clib.Plain()\n",
+       "", "", "[\"Function\",", false},
+      {"dependency, name in its cgo file", requireClib,
+       "package app\n\nimport \"example.com/clib\"\n\nvar X = clib.Native()\n", "", "", "\"Native\",", true},
+      {"module package with cgo files", "module example.com/app\n\ngo 1.22\n", "package app\n\nvar X = Own()\n",
+       ownCgo, "", "\"Own\",", true},
+      {"module package with cgo files under a tag", "module example.com/app\n\ngo 1.22\n",
+       "package app\n\nvar X = Own()\n", "//go:build extra\n\n" + ownCgo, "-tags=extra", "\"Own\",", true},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const std::string dir = "app" + std::to_string(i);
+    tmp.write(dir + "/go.mod", c.goMod);
+    tmp.write(dir + "/app.go", c.source);
+    if (!c.cgoFile.empty()) tmp.write(dir + "/own.go", c.cgoFile);
+    Environment env({"GOFLAGS", "GOWORK"}, {"GOFLAGS=" + c.flags, "GOWORK=off"});
+    const std::string json = jsonLine(gomodel({tmp.path() + "/" + dir}, ".", env.get()));
+    EXPECT_NE(json.find(c.element), std::string::npos) << json;
+    EXPECT_EQ(json.find(cache) != std::string::npos, c.generated) << json;
+  }
+}
+
 TEST(Driver, EscapedImportPathsNameTheirPackage) {
   // "str\x63onv" is strconv spelled with an escape: its function is called.
   TempDir tmp;

@@ -157,6 +157,7 @@ class FakeGo {
     ::rmdir(dir_);
   }
   ListResult list(const std::string& dir) const { return listPackages(dir, {environment_->get()}); }
+  char* const* environment() const { return environment_->get(); }
 
  private:
   char dir_[32] = "/tmp/load_fake_go_XXXXXX";
@@ -205,7 +206,47 @@ TEST(GoList, TheFieldsAskedForGiveTheWholeListingsRecords) {
     ListResult whole = readPackageListing(run.out);
     ASSERT_TRUE(whole.ok()) << dir << ": " << whole.error;
     EXPECT_EQ(describe(*asked.graph), describe(*whole.graph)) << dir;
+
+    // Listed without the files cgo generates, then given them apart: the
+    // same records (net and runtime/cgo have cgo files, when cgo is on).
+    ListOptions deferring;
+    deferring.deferGeneratedFiles = true;
+    ListResult deferred = listPackages(dir, deferring);
+    ASSERT_TRUE(deferred.ok()) << dir << ": " << deferred.error;
+    for (const auto& p : deferred.graph->all) EXPECT_EQ(p->generatedFilesUnknown, !p->cgoFiles.empty()) << p->importPath;
+    ASSERT_TRUE(completeGeneratedFiles(dir, *deferred.graph)) << dir;
+    EXPECT_FALSE(hasUnknownGeneratedFiles(*deferred.graph)) << dir;
+    EXPECT_EQ(describe(*deferred.graph), describe(*whole.graph)) << dir;
   }
+}
+
+TEST(GoList, ListsGeneratedFilesAtOnceWhenTheyAreWanted) {
+  // The listing without generated files is stopped, unread, when they turn
+  // out to be wanted while it runs; the one with them is made instead.
+  FakeGo go(R"(case "$*" in *-compiled*) printf '{"ImportPath": "whole"}' ;; *) sleep 30 ;; esac)");
+  const std::string dir = kFixtures + "/twopkgs";
+  bool asked = false;
+  ListOptions options{go.environment()};
+  options.deferGeneratedFiles = true;
+  options.generatedFilesWanted = [&asked] { return asked = true; };
+  ListResult result = listPackages(dir, options);
+  ASSERT_TRUE(result.ok()) << result.error;
+  EXPECT_TRUE(asked);
+  ASSERT_EQ(result.graph->all.size(), 1u);
+  EXPECT_EQ(result.graph->all[0]->importPath, "whole");
+
+  FakeGo deferring(R"(printf '{"ImportPath": "%s", "CgoFiles": ["c.go"]}' "$*")");
+  options = ListOptions{deferring.environment()};
+  options.deferGeneratedFiles = true;
+  options.generatedFilesWanted = [] { return false; };
+  result = listPackages(dir, options);
+  ASSERT_TRUE(result.ok()) << result.error;
+  ASSERT_EQ(result.graph->all.size(), 1u);
+  EXPECT_EQ(result.graph->all[0]->importPath,
+            "list -e -json=ImportPath,Dir,Name,GoFiles,CompiledGoFiles,Imports,ImportMap,DepOnly,Standard,Goroot,"
+            "Incomplete,Module,Error,DepsErrors,CgoFiles,SwigFiles,SwigCXXFiles -deps -test=false -export=false "
+            "-find=false -pgo=off -- ./...");
+  EXPECT_TRUE(result.graph->all[0]->generatedFilesUnknown);
 }
 
 TEST(GoList, RunsExactlyTheListCommandInTheModuleDirectory) {

@@ -144,13 +144,67 @@ std::optional<std::string> findExecutable(std::string_view name, std::string_vie
   return std::nullopt;
 }
 
-ChildRun runChild(const std::string& program, const std::vector<std::string>& argv,
-                  const std::string& workingDir, char* const* environment) {
+RunningChild::RunningChild(RunningChild&& other) noexcept
+    : pid_(other.pid_), outRead_(other.outRead_), errRead_(other.errRead_), error_(std::move(other.error_)) {
+  other.pid_ = -1;
+  other.outRead_ = other.errRead_ = -1;
+}
+
+RunningChild::~RunningChild() { stop(); }
+
+void RunningChild::closePipes() {
+  if (outRead_ >= 0) ::close(outRead_);
+  if (errRead_ >= 0) ::close(errRead_);
+  outRead_ = errRead_ = -1;
+}
+
+void RunningChild::stop() {
+  closePipes();
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  int status = 0;
+  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
+}
+
+ChildRun RunningChild::finish() {
   ChildRun run;
+  if (pid_ <= 0) {
+    run.error = error_.empty() ? "no child to wait for" : error_;
+    return run;
+  }
+  Pipe out, err;
+  out.readEnd = outRead_;
+  err.readEnd = errRead_;
+  outRead_ = errRead_ = -1;
+  std::string drainError = drain(out, err, run.out, run.err);
+  out.closeRead();
+  err.closeRead();
+
+  int status = 0;
+  pid_t waited;
+  do waited = ::waitpid(pid_, &status, 0);
+  while (waited < 0 && errno == EINTR);
+  pid_ = -1;
+  if (waited < 0) {
+    run.error = errnoText("waitpid", errno);
+  } else if (WIFEXITED(status)) {
+    run.exitCode = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    run.signal = WTERMSIG(status);
+  }
+  if (run.error.empty() && !drainError.empty()) run.error = std::move(drainError);
+  return run;
+}
+
+RunningChild startChild(const std::string& program, const std::vector<std::string>& argv,
+                        const std::string& workingDir, char* const* environment) {
+  RunningChild child;
   Pipe out, err;
   if (!out.open() || !err.open()) {
-    run.error = errnoText("pipe", errno);
-    return run;
+    child.error_ = errnoText("pipe", errno);
+    return child;
   }
 
   SpawnSetup setup;
@@ -186,27 +240,19 @@ ChildRun runChild(const std::string& program, const std::vector<std::string>& ar
   out.closeWrite();
   err.closeWrite();
   if (spawnError != 0) {
-    run.error = errnoText(program.c_str(), spawnError);
-    return run;
+    child.error_ = errnoText(program.c_str(), spawnError);
+    return child;
   }
+  child.pid_ = pid;
+  child.outRead_ = out.readEnd;
+  child.errRead_ = err.readEnd;
+  out.readEnd = err.readEnd = -1;  // the child's now
+  return child;
+}
 
-  std::string drainError = drain(out, err, run.out, run.err);
-  out.closeRead();
-  err.closeRead();
-
-  int status = 0;
-  pid_t waited;
-  do waited = ::waitpid(pid, &status, 0);
-  while (waited < 0 && errno == EINTR);
-  if (waited < 0) {
-    run.error = errnoText("waitpid", errno);
-  } else if (WIFEXITED(status)) {
-    run.exitCode = WEXITSTATUS(status);
-  } else if (WIFSIGNALED(status)) {
-    run.signal = WTERMSIG(status);
-  }
-  if (run.error.empty() && !drainError.empty()) run.error = std::move(drainError);
-  return run;
+ChildRun runChild(const std::string& program, const std::vector<std::string>& argv,
+                  const std::string& workingDir, char* const* environment) {
+  return startChild(program, argv, workingDir, environment).finish();
 }
 
 }  // namespace golang::load

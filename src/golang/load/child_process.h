@@ -1,7 +1,8 @@
 // Child process runner: starts a program with an argument vector (never a
 // shell), collects its stdout and stderr, and reaps it.
 //
-// Owns: the child and its pipes for the length of one call.
+// Owns: the child and its pipes for the length of one call (runChild), or
+// until it is finished or stopped (RunningChild).
 // Calls: POSIX posix_spawn, poll, waitpid; working_directory.
 #pragma once
 
@@ -29,6 +30,33 @@ struct ChildRun {
 // stderr cannot block the child, and the child is always waited for.
 ChildRun runChild(const std::string& program, const std::vector<std::string>& argv,
                   const std::string& workingDir, char* const* environment);
+
+// RunningChild is a child startChild started, to be read to its end
+// (finish) or stopped; one dropped unfinished is stopped.
+class RunningChild {
+ public:
+  RunningChild(RunningChild&& other) noexcept;
+  RunningChild& operator=(RunningChild&&) = delete;
+  ~RunningChild();
+  // finish is runChild's answer: both pipes drained, the child reaped. Once.
+  ChildRun finish();
+  // stop kills the child (SIGKILL) and reaps it, its output unread.
+  void stop();
+
+ private:
+  RunningChild() = default;
+  friend RunningChild startChild(const std::string&, const std::vector<std::string>&, const std::string&,
+                                 char* const*);
+  void closePipes();
+  int pid_ = -1;
+  int outRead_ = -1, errRead_ = -1;
+  std::string error_;  // why it could not be started
+};
+
+// startChild starts what runChild runs and returns at once, so that the
+// caller can do other work while the child runs.
+RunningChild startChild(const std::string& program, const std::vector<std::string>& argv,
+                        const std::string& workingDir, char* const* environment);
 
 // findExecutable looks name up in a PATH-style list the way exec.LookPath
 // does: empty entries mean the current directory, and an empty list finds nothing.

@@ -5,6 +5,7 @@
 // Calls: child_process (to run `go`), listing_reader, go_env, one_line.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,14 @@ struct ListOptions {
   // The toolchain's environment, environ-style; nullptr passes this process's
   // own environment through. Its PATH is where `go` is looked up.
   char* const* environment = nullptr;
+  // deferGeneratedFiles leaves the files cgo and SWIG generate unlisted
+  // (the records say so: generatedFilesUnknown), for completeGeneratedFiles
+  // to add when they are needed.
+  bool deferGeneratedFiles = false;
+  // generatedFilesWanted, with deferGeneratedFiles, is called while that
+  // listing runs; true has it stopped and one with compiled files made
+  // instead (for a module whose own packages have cgo files).
+  std::function<bool()> generatedFilesWanted = {};
 };
 
 // goListArguments is the argument vector run in the module directory: every
@@ -24,6 +33,9 @@ struct ListOptions {
 // lists and errors kept inside the records, no tests, no export data, no PGO;
 // the records carry only the fields the listing reader takes.
 const std::vector<std::string>& goListArguments();
+// goListArgumentsWithoutGenerated lists the same packages without compiled
+// file lists, naming each package's cgo and SWIG files instead.
+const std::vector<std::string>& goListArgumentsWithoutGenerated();
 
 // listPackages runs `go list` in moduleDir (the working directory when empty).
 // It fails, with one line that carries the toolchain's own message, only when
@@ -31,6 +43,17 @@ const std::vector<std::string>& goListArguments();
 // inside packages are kept in their records. The graph carries the target
 // platform the toolchain listed for.
 ListResult listPackages(const std::string& moduleDir, const ListOptions& options = {});
+
+// hasUnknownGeneratedFiles tells whether some record of graph lacks the files
+// cgo or SWIG generate.
+bool hasUnknownGeneratedFiles(const PackageGraph& graph);
+
+// completeGeneratedFiles asks the toolchain, in moduleDir, for the compiled
+// files of every package of graph whose generated files are unknown, and
+// puts them, with the imports and errors they bring, into the records: the
+// graph is then what a listing with compiled files would have said. False,
+// with the graph unchanged, when the toolchain did not answer for each.
+bool completeGeneratedFiles(const std::string& moduleDir, PackageGraph& graph, const ListOptions& options = {});
 
 // listingTarget is the target platform listPackages will list for, worked
 // out before it runs (fields empty where the toolchain's built-in default

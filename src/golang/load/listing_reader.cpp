@@ -154,13 +154,22 @@ void finishFiles(ListedPackage& package, const std::vector<std::string>& goFileN
   }
 }
 
+// readSwigFiles notes whether a list of SWIG files is there: the toolchain
+// generates Go files from them, as it does from cgo files.
+error_code readSwigFiles(od::value value, bool& any) {
+  std::vector<std::string> names;
+  if (auto error = readStringList(value, names)) return error;
+  if (!names.empty()) any = true;
+  return simdjson::SUCCESS;
+}
+
 struct FieldFailure {
   error_code code = simdjson::SUCCESS;
   std::string field;
 };
 
 FieldFailure readPackage(od::object object, ListedPackage& package) {
-  std::vector<std::string> goFileNames, depsErrors;
+  std::vector<std::string> goFileNames, depsErrors, cgoFileNames;
   std::optional<std::vector<std::string>> compiledNames;
   std::string ownError;
   for (auto field : object) {
@@ -173,6 +182,8 @@ FieldFailure readPackage(od::object object, ListedPackage& package) {
     else if (key == "Dir") error = readString(value, package.dir);
     else if (key == "GoFiles") error = readStringList(value, goFileNames);
     else if (key == "CompiledGoFiles") error = readStringList(value, compiledNames.emplace());
+    else if (key == "CgoFiles") error = readStringList(value, cgoFileNames);
+    else if (key == "SwigFiles" || key == "SwigCXXFiles") error = readSwigFiles(value, package.swigFiles);
     else if (key == "Imports") error = readStringList(value, package.imports);
     else if (key == "ImportMap") error = readImportMap(value, package.importMap);
     else if (key == "DepOnly") error = readBool(value, package.depOnly);
@@ -188,6 +199,8 @@ FieldFailure readPackage(od::object object, ListedPackage& package) {
   if (!ownError.empty()) package.errors.push_back(std::move(ownError));
   for (std::string& text : depsErrors) package.errors.push_back(std::move(text));
   finishFiles(package, goFileNames, compiledNames);
+  package.cgoFiles.reserve(cgoFileNames.size());
+  for (const std::string& name : cgoFileNames) package.cgoFiles.push_back(absoluteIn(package.dir, name));
   return {};
 }
 

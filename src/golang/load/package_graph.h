@@ -29,6 +29,16 @@ struct ListedPackage {
   // cache here. compiledGoFiles holds absolute paths, compiledGoFileNames the
   // names as listed (relative to dir, or absolute for generated files).
   std::vector<std::string> compiledGoFiles, compiledGoFileNames;
+  // The files that import "C" (absolute paths, listing order). cgo turns
+  // them, as SWIG does its files, into Go files that only a listing asked
+  // for compiled files names.
+  std::vector<std::string> cgoFiles;
+  bool swigFiles = false;  // has SWIG files
+  bool generatesGoFiles() const { return !cgoFiles.empty() || swigFiles; }
+  // generatedFilesUnknown: the listing was made without compiled files and
+  // the package generates some, so compiledGoFiles and imports lack what
+  // the generated files add (completeGeneratedFiles fills them in).
+  bool generatedFilesUnknown = false;
   std::vector<std::string> imports;  // resolved import paths
   std::vector<std::pair<std::string, std::string>> importMap;  // path in source -> resolved path
   bool depOnly = false, standard = false, goroot = false, incomplete = false;

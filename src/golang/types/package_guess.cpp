@@ -146,6 +146,19 @@ std::string effectiveGoVersion(const load::ListedPackage& p) {
 
 PackageGuess::PackageGuess(ParseAhead::Guide guide) : guide_(std::move(guide)) {}
 
+bool anyFileImportsC(const std::vector<std::string>& files, std::string_view goos, std::string_view goarch) {
+  std::string content;  // one buffer reads every file
+  std::string error;
+  for (const std::string& file : files) {
+    if (!load::readFileInto(file, content, error, true)) continue;
+    // Most files have no "C" anywhere; a build line may leave one out.
+    if (content.find("\"C\"") == std::string::npos || !load::buildLineAllows(content, goos, goarch)) continue;
+    Header header = scanHeader(file, content);
+    if (std::find(header.imports.begin(), header.imports.end(), "C") != header.imports.end()) return true;
+  }
+  return false;
+}
+
 bool PackageGuess::cgoEnabled() const {
   return !guide_.tagsKnown || std::find(guide_.tags.begin(), guide_.tags.end(), "cgo") != guide_.tags.end();
 }
@@ -487,7 +500,9 @@ bool sameApartFromFiles(const load::ListedPackage& guessed, const load::ListedPa
 }  // namespace
 
 bool sameListing(const load::ListedPackage& guessed, const load::ListedPackage& listed) {
-  return guessed.compiledGoFiles == listed.compiledGoFiles && sameApartFromFiles(guessed, listed);
+  // Files cgo or SWIG may generate, unlisted, leave a whole guess unconfirmed.
+  return !listed.generatedFilesUnknown && guessed.compiledGoFiles == listed.compiledGoFiles &&
+         sameApartFromFiles(guessed, listed);
 }
 
 bool sameNamedListing(const load::ListedPackage& named, const load::ListedPackage& listed) {
@@ -499,6 +514,8 @@ bool sameNamedListing(const load::ListedPackage& named, const load::ListedPackag
 bool samePartialListing(const load::ListedPackage& guessed, const load::ListedPackage& listed) {
   const std::vector<std::string>& known = guessed.compiledGoFiles;
   const std::vector<std::string>& all = listed.compiledGoFiles;
+  // A listing that left the generated files out names the same files.
+  if (listed.generatedFilesUnknown) return known == all && sameApartFromFiles(guessed, listed);
   if (all.size() <= known.size() || !std::equal(known.begin(), known.end(), all.begin())) return false;
   const std::string inDirectory = guessed.dir + "/";
   for (std::size_t i = known.size(); i < all.size(); ++i)

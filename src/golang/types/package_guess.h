@@ -30,6 +30,11 @@
 
 namespace golang::types {
 
+// anyFileImportsC tells whether one of files that the build for goos and
+// goarch may take (by its build line, other tags guessed) imports "C";
+// files that cannot be read or parsed count as not.
+bool anyFileImportsC(const std::vector<std::string>& files, std::string_view goos, std::string_view goarch);
+
 class PackageGuess {
  public:
   // guide's goos and goarch must be set (the target the guess follows).
@@ -85,11 +90,11 @@ class PackageGuess {
   // (under this guess's guide), so that no directory is read twice.
   void useDirectoryFiles(ParseAhead::DirectoryFiles directories) { directoryFiles_ = std::move(directories); }
 
- private:
   // declaredNames adds the top-level names (methods too) that files declare;
   // false when one cannot be read or parsed cleanly.
   bool declaredNames(const std::vector<std::string>& files, std::unordered_set<std::string>& names) const;
 
+ private:
   // resolveImports fills a record's imports and import map from the paths
   // its files import.
   void resolveImports(load::ListedPackage& record, const std::vector<std::string>& imported) const;

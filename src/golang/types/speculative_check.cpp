@@ -96,6 +96,9 @@ void SpeculativeCheck::completeFromListing(load::ListedPackage& record, const lo
 
 void SpeculativeCheck::completeContentsFromListing(load::ListedPackage& record, const load::ListedPackage& listed) {
   record.goFiles = listed.goFiles;
+  record.cgoFiles = listed.cgoFiles;
+  record.swigFiles = listed.swigFiles;
+  record.generatedFilesUnknown = listed.generatedFilesUnknown;
   record.compiledGoFiles = listed.compiledGoFiles;
   record.compiledGoFileNames = listed.compiledGoFileNames;
   record.imports = listed.imports;
@@ -113,6 +116,23 @@ void SpeculativeCheck::noteGuessed(load::ListedPackage& record, std::unique_ptr<
   } else {
     guessedAnswers_.insert(&record);
   }
+}
+
+void SpeculativeCheck::watchUnknownGenerated(load::ListedPackage& record) {
+  if (!record.generatedFilesUnknown || program_ == nullptr || isPartial(&record)) return;
+  // Handed out from its other files, as a guess of it would be: the names
+  // of its cgo files are read; what SWIG generates is not known at all.
+  auto partial = std::make_unique<PartialPackage>();
+  if (record.swigFiles || guess_ == nullptr || !guess_->declaredNames(record.cgoFiles, partial->cgoNames))
+    partial->observed = true;
+  program_->notePartial(record, partial.get());
+  partials_.push_back({&record, std::move(partial)});
+}
+
+bool SpeculativeCheck::missedGeneratedFiles() const {
+  for (const PartialRecord& p : partials_)
+    if (p.record->generatedFilesUnknown && p.partial->observed) return true;
+  return false;
 }
 
 bool SpeculativeCheck::isPartial(const load::ListedPackage* record) const {
@@ -136,17 +156,21 @@ std::unique_ptr<Program> SpeculativeCheck::takeProgram() {
   // they could have answered was made (confirmed). Their imports are the
   // listing's to answer, so it counts as seen first.
   listingSeen_ = true;
+  // One whose generated files the listing left out stays partial: its
+  // lookups are still noted (missedGeneratedFiles).
   for (PartialRecord& p : partials_) {
     const std::size_t knownFiles = p.record->compiledGoFiles.size();
     completeFromListing(*p.record, *listing_->find(p.record->importPath));
     copies_.insert(p.record);
-    program_->completePartial(*p.record, knownFiles);
+    if (!p.record->generatedFilesUnknown) program_->completePartial(*p.record, knownFiles);
   }
   // What was only named says what the listing does from now on, should
   // anything look into it after all.
   for (const load::ListedPackage* named : namedOnly_) {
-    completeFromListing(*const_cast<load::ListedPackage*>(named), *listing_->find(named->importPath));  // the graph owns it
+    auto& record = const_cast<load::ListedPackage&>(*named);  // the graph owns it
+    completeFromListing(record, *listing_->find(named->importPath));
     copies_.insert(named);
+    watchUnknownGenerated(record);
   }
   namedOnly_.clear();
   return std::move(program_);
@@ -192,6 +216,7 @@ void SpeculativeCheck::deepen(const load::ListedPackage& dependency) {
   // is filled in.
   completeContentsFromListing(record, *listed);
   copies_.insert(&record);
+  watchUnknownGenerated(record);
 }
 
 bool SpeculativeCheck::mustWait(const load::ListedPackage& root) {
@@ -227,8 +252,10 @@ const load::ListedPackage* SpeculativeCheck::find(std::string_view importPath) {
       return known;
     }
     if (listed == nullptr) return nullptr;
-    completeFromListing(*const_cast<load::ListedPackage*>(known), *listed);  // the graph owns it
+    auto& record = const_cast<load::ListedPackage&>(*known);  // the graph owns it
+    completeFromListing(record, *listed);
     copies_.insert(known);
+    watchUnknownGenerated(record);
     return known;
   }
   if (!listingSeen_) {
@@ -254,9 +281,10 @@ const load::ListedPackage* SpeculativeCheck::find(std::string_view importPath) {
   if (listed == nullptr) return nullptr;
   if (!listed->depOnly && program_ != nullptr) throw Abandoned{};  // a module package the guess missed
   auto copy = std::make_unique<load::ListedPackage>(*listed);
-  const load::ListedPackage* record = copy.get();
+  load::ListedPackage* record = copy.get();
   graph_->add(std::move(copy));
   copies_.insert(record);
+  watchUnknownGenerated(*record);
   return record;
 }
 

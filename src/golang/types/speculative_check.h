@@ -9,7 +9,10 @@
 // dependency with cgo files (net, with cgo on) is handed out from its other
 // files, as a PartialPackage: the checker reports every lookup that cgo's
 // output could answer differently, and a check that made one is not kept;
-// a kept one gets cgo's files before the program is handed over. The check
+// a kept one gets cgo's files before the program is handed over. A listing
+// made without compiled files does not name cgo's files: such a dependency
+// stays partial, also when the listing hands it out, and after the hand-over
+// too, until the analysis is done (missedGeneratedFiles). The check
 // is a deterministic function of the answers it got, so when every guessed
 // record it was given, and the roots in their order, equal the listing's in
 // every field the checker reads (matches), its result is the one a check
@@ -89,6 +92,11 @@ class SpeculativeCheck final : public load::PackageSource {
   // kept (releasedStats). On the worker, once run returned.
   void releaseProgram();
   const std::optional<ProgramStats>& releasedStats() const { return releasedStats_; }
+  // missedGeneratedFiles tells, once the program handed over is done with
+  // (its analysis included), whether a lookup into a dependency whose
+  // generated files the listing left out could have had another answer
+  // from them: the load must then be made again on a listing that has them.
+  bool missedGeneratedFiles() const;
   std::unique_ptr<load::PackageGraph> takeGraph() { return std::move(graph_); }
   const std::vector<CheckedPackage*>& checked() const { return checked_; }
 
@@ -139,6 +147,9 @@ class SpeculativeCheck final : public load::PackageSource {
   };
   std::vector<PartialRecord> partials_;
   bool isPartial(const load::ListedPackage* record) const;
+  // watchUnknownGenerated hands out a record whose generated files the
+  // listing left out as a partial package (its lookups noted).
+  void watchUnknownGenerated(load::ListedPackage& record);
   // noteGuessed records a whole guess handed out: among the partial ones
   // when partial is set (its cgo files' names), else among the guessed answers.
   void noteGuessed(load::ListedPackage& record, std::unique_ptr<PartialPackage> partial);
