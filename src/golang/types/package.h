@@ -3,6 +3,7 @@
 // Owns: nothing (arena). Calls: scope.h, object.h.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -24,7 +25,9 @@ namespace golang::types {
 struct PartialPackage {
   // Every top-level name (methods included) the cgo files declare.
   std::unordered_set<std::string> cgoNames;
-  bool observed = false;  // written by the checking thread, read after it is joined
+  // Set by whichever thread checks (roots may be checked on several once
+  // the listing is known), read once they are joined.
+  std::atomic<bool> observed{false};
 
   // noteLookup records a lookup of name in the package's own scope or in a
   // method list of one of its types; found says whether the partial package
