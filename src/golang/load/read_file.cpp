@@ -78,4 +78,29 @@ bool readFileIntoAt(int dirfd, const char* name, const std::string& path, std::s
   return ok;
 }
 
+bool readFilePrefix(const std::string& path, std::size_t limit, std::string& content, std::string& error) {
+  int fd;
+  // Non-blocking: a pipe or a device read must not hold it up.
+  do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    error = failure("open", path, errno);
+    content.clear();
+    return false;
+  }
+  content.resize(limit);
+  ssize_t got;
+  do got = ::read(fd, content.data(), limit);
+  while (got < 0 && errno == EINTR);
+  const int readError = errno;
+  ::close(fd);
+  if (got < 0) {
+    error = failure("read", path, readError);
+    content.clear();
+    return false;
+  }
+  content.resize(static_cast<std::size_t>(got));
+  return true;
+}
+
 }  // namespace golang::load

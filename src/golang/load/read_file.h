@@ -3,6 +3,7 @@
 // Owns: nothing beyond the call. Calls: POSIX open/fstat/read.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace golang::load {
@@ -28,5 +29,10 @@ bool readFileInto(const std::string& path, std::string& content, std::string& er
 // name instead of the whole path, for the many files of one directory.
 bool readFileIntoAt(int dirfd, const char* name, const std::string& path, std::string& content, std::string& error,
                     bool regularOnly = false);
+
+// readFilePrefix reads at most limit bytes from the start of the regular
+// file path into content (one open, one read): enough to look at a file's
+// header. False, with error set, when it cannot be opened or read.
+bool readFilePrefix(const std::string& path, std::size_t limit, std::string& content, std::string& error);
 
 }  // namespace golang::load

@@ -147,10 +147,14 @@ std::string effectiveGoVersion(const load::ListedPackage& p) {
 PackageGuess::PackageGuess(ParseAhead::Guide guide) : guide_(std::move(guide)) {}
 
 bool anyFileImportsC(const std::vector<std::string>& files, std::string_view goos, std::string_view goarch) {
+  // The imports come first: but for a cgo preamble of many pages, they lie
+  // within a file's first bytes (a file whose imports lie beyond them is
+  // taken for one that does not import "C").
+  constexpr std::size_t kHeaderBytes = 32 << 10;
   std::string content;  // one buffer reads every file
   std::string error;
   for (const std::string& file : files) {
-    if (!load::readFileInto(file, content, error, true)) continue;
+    if (!load::readFilePrefix(file, kHeaderBytes, content, error)) continue;
     // Most files have no "C" anywhere; a build line may leave one out.
     if (content.find("\"C\"") == std::string::npos || !load::buildLineAllows(content, goos, goarch)) continue;
     Header header = scanHeader(file, content);

@@ -31,8 +31,9 @@
 namespace golang::types {
 
 // anyFileImportsC tells whether one of files that the build for goos and
-// goarch may take (by its build line, other tags guessed) imports "C";
-// files that cannot be read or parsed count as not.
+// goarch may take (by its build line, other tags guessed) imports "C",
+// looking at the first bytes of each; files that cannot be read or parsed
+// there count as not.
 bool anyFileImportsC(const std::vector<std::string>& files, std::string_view goos, std::string_view goarch);
 
 class PackageGuess {
