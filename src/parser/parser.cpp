@@ -1,9 +1,11 @@
 #include "parser/parser.h"
 
+#include <exception>
 #include <new>
 
 #include "golang/load/read_file.h"
 #include "golang/modfile/modfile.h"
+#include "golang/source/deep_stack.h"
 #include "parser/front_end.h"
 #include "parser/metrics_ahead.h"
 #include "parser/path_ops.h"
@@ -93,6 +95,29 @@ std::vector<std::string> writeJsonAhead(const Module& module) {
 
 }  // namespace
 
+namespace {
+
+// analyseApart is analyse run on a thread of its own, its failures passed
+// on. Started once the parse-ahead worker has ended, the thread gets that
+// worker's heap (glibc hands an ended thread's heap to the next thread that
+// starts), with the memory the check freed there, instead of growing one
+// of its own: about 3 MB less at the peak on go-redis.
+std::string analyseApart(Module* module, const LoadResult& loaded) {
+  std::string error;
+  std::exception_ptr failure;
+  golang::source::runOnDeepStack([&] {
+    try {
+      error = analyse(module, loaded);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  });
+  if (failure) std::rethrow_exception(failure);
+  return error;
+}
+
+}  // namespace
+
 ParseResult Parse(std::string_view directory) {
   std::string modPath = directory.empty() ? std::string("go.mod") : joinPath(directory, "go.mod");
   golang::load::FileContent content = golang::load::readFile(modPath);
@@ -122,7 +147,7 @@ ParseResult Parse(std::string_view directory) {
   }
   if (!loaded.analysed) {
     jsonAhead.clear();
-    if (std::string error = analyse(module, loaded); !error.empty()) return {nullptr, error};
+    if (std::string error = analyseApart(module, loaded); !error.empty()) return {nullptr, error};
     if (loadMissedGeneratedFiles()) {
       // The analysis looked where files cgo generates could have answered.
       files.clear();
@@ -130,7 +155,7 @@ ParseResult Parse(std::string_view directory) {
       module = moduleOf(*parsed.file, absolute.path);
       loaded = reloadWithGeneratedFiles(module->Path);
       if (!loaded.ok()) return {nullptr, loaded.error};
-      if (std::string error = analyse(module, loaded); !error.empty()) return {nullptr, error};
+      if (std::string error = analyseApart(module, loaded); !error.empty()) return {nullptr, error};
     }
   }
   return {module, {}, std::move(jsonAhead)};

@@ -9,7 +9,8 @@
 // Threads: Parse may run both passes on the front end's checking thread
 // while it waits for go list (loadModulePackages); the model, `files` and
 // the visitors' state are that thread's until the load returns, and the
-// caller's again afterwards; so is the JSON text it may write there.
+// caller's again afterwards; so is the JSON text it may write there. Passes
+// run after the load go on a thread of their own while the caller waits.
 #pragma once
 
 #include <cstddef>
