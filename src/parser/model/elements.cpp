@@ -26,11 +26,18 @@ constexpr std::size_t dependencyScanLimit = 8;
 // The room a list of dependencies starts with.
 constexpr std::size_t initialDependencyRoom = 8;
 
-// The slot of a (target, line) pair in the index.
+// The slot of a (target, line) pair in the index. Fully mixed: an element
+// of a table writes one field on line after line, and keys that differ in
+// a few low bits must not fall into one run of slots (linear probing would
+// then walk the run on every insert).
 std::size_t slotHash(const ProgrammingElement* to, std::int64_t line) {
-  std::uint64_t h = reinterpret_cast<std::uintptr_t>(to) * 0x9e3779b97f4a7c15ULL;
-  h ^= static_cast<std::uint64_t>(line) + 0x632be59bd9b4e019ULL + (h << 6) + (h >> 2);
-  return static_cast<std::size_t>(h ^ (h >> 29));
+  std::uint64_t h = reinterpret_cast<std::uintptr_t>(to) ^ (static_cast<std::uint64_t>(line) * 0x9e3779b97f4a7c15ULL);
+  h ^= h >> 30;
+  h *= 0xbf58476d1ce4e5b9ULL;
+  h ^= h >> 27;
+  h *= 0x94d049bb133111ebULL;
+  h ^= h >> 31;
+  return static_cast<std::size_t>(h);
 }
 
 // lastingDependencyType returns type as text that lives until the process
