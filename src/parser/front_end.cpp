@@ -199,15 +199,28 @@ LoadResult loadModulePackages(const std::string& moduleDir, const AnalyseAhead& 
   // prepare a build of every package, which takes about as long as the rest
   // of the listing): a dependency with cgo files is checked from its other
   // files, and they are listed only when a lookup shows they could matter.
-  // A module package's own files must all be known, so for a module with
-  // files that import "C" (looked for while that listing starts) the
-  // listing is made with them at once.
+  // A module package's own files must all be known before it is checked:
+  // when many of the module's packages have files that import "C" (looked
+  // for while the first listing starts) the listing is made with compiled
+  // files at once, that first one stopped; when few do (the standard
+  // library: a handful of some hundreds), theirs are listed apart after it,
+  // which costs less than a build prepared for every package.
   golang::load::ListOptions listing;
   listing.deferGeneratedFiles = true;
   listing.generatedFilesWanted = [&moduleDir, &target] {
     const std::string goos = target.goos.empty() ? golang::load::hostPlatform().goos : target.goos;
     const std::string goarch = target.goarch.empty() ? golang::load::hostPlatform().goarch : target.goarch;
-    return golang::types::anyFileImportsC(golang::load::moduleFileGuess(moduleDir, goos, goarch), goos, goarch);
+    const std::vector<std::string> files = golang::load::moduleFileGuess(moduleDir, goos, goarch);
+    const std::size_t withC = golang::types::directoriesImportingC(files, goos, goarch);
+    if (withC == 0) return false;
+    std::size_t directories = 0;
+    std::string_view last;
+    for (const std::string& file : files) {
+      const std::string_view dir = std::string_view(file).substr(0, file.rfind('/'));
+      if (dir != last) ++directories;
+      last = dir;
+    }
+    return 8 * withC >= directories;
   };
   golang::load::ListResult listed = golang::load::listPackages(moduleDir, listing);
   if (listed.ok() && rootsLackGeneratedFiles(*listed.graph)) {

@@ -146,21 +146,29 @@ std::string effectiveGoVersion(const load::ListedPackage& p) {
 
 PackageGuess::PackageGuess(ParseAhead::Guide guide) : guide_(std::move(guide)) {}
 
-bool anyFileImportsC(const std::vector<std::string>& files, std::string_view goos, std::string_view goarch) {
+std::size_t directoriesImportingC(const std::vector<std::string>& files, std::string_view goos,
+                                  std::string_view goarch) {
   // The imports come first: but for a cgo preamble of many pages, they lie
   // within a file's first bytes (a file whose imports lie beyond them is
   // taken for one that does not import "C").
   constexpr std::size_t kHeaderBytes = 32 << 10;
   std::string content;  // one buffer reads every file
   std::string error;
+  std::size_t count = 0;
+  std::string_view counted;  // the directory counted last: its other files need no look
   for (const std::string& file : files) {
+    const std::string_view dir = std::string_view(file).substr(0, file.rfind('/'));
+    if (dir == counted) continue;
     if (!load::readFilePrefix(file, kHeaderBytes, content, error)) continue;
     // Most files have no "C" anywhere; a build line may leave one out.
     if (content.find("\"C\"") == std::string::npos || !load::buildLineAllows(content, goos, goarch)) continue;
     Header header = scanHeader(file, content);
-    if (std::find(header.imports.begin(), header.imports.end(), "C") != header.imports.end()) return true;
+    if (std::find(header.imports.begin(), header.imports.end(), "C") != header.imports.end()) {
+      ++count;
+      counted = dir;
+    }
   }
-  return false;
+  return count;
 }
 
 bool PackageGuess::cgoEnabled() const {

@@ -30,11 +30,13 @@
 
 namespace golang::types {
 
-// anyFileImportsC tells whether one of files that the build for goos and
-// goarch may take (by its build line, other tags guessed) imports "C",
-// looking at the first bytes of each; files that cannot be read or parsed
-// there count as not.
-bool anyFileImportsC(const std::vector<std::string>& files, std::string_view goos, std::string_view goarch);
+// directoriesImportingC counts the directories of files (in directory
+// order) with a file that the build for goos and goarch may take (by its
+// build line, other tags guessed) and that imports "C", looking at the
+// first bytes of each file; files that cannot be read or parsed there count
+// as not importing it.
+std::size_t directoriesImportingC(const std::vector<std::string>& files, std::string_view goos,
+                                  std::string_view goarch);
 
 class PackageGuess {
  public:
