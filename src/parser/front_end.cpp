@@ -129,6 +129,26 @@ bool rootsLackGeneratedFiles(const golang::load::PackageGraph& graph) {
                      [](const golang::load::ListedPackage* root) { return root->generatedFilesUnknown; });
 }
 
+// manyPackagesImportC tells whether at least one in eight of the module's
+// package directories (as the toolchain's rules for ./... will most likely
+// find them) has a file that imports "C": the listing is then best made
+// with compiled files at once.
+bool manyPackagesImportC(const std::string& moduleDir, const golang::load::TargetPlatform& target) {
+  const std::string goos = target.goos.empty() ? golang::load::hostPlatform().goos : target.goos;
+  const std::string goarch = target.goarch.empty() ? golang::load::hostPlatform().goarch : target.goarch;
+  const std::vector<std::string> files = golang::load::moduleFileGuess(moduleDir, goos, goarch);
+  const std::size_t withC = golang::types::directoriesImportingC(files, goos, goarch);
+  if (withC == 0) return false;
+  std::size_t directories = 0;
+  std::string_view last;
+  for (const std::string& file : files) {
+    const std::string_view dir = std::string_view(file).substr(0, file.rfind('/'));
+    if (dir != last) ++directories;
+    last = dir;
+  }
+  return 8 * withC >= directories;
+}
+
 // completeListing gives graph the files cgo and SWIG generate, listing the
 // module again in full when the toolchain does not name them apart.
 std::string completeListing(const std::string& moduleDir, std::unique_ptr<golang::load::PackageGraph>& graph) {
@@ -207,21 +227,7 @@ LoadResult loadModulePackages(const std::string& moduleDir, const AnalyseAhead& 
   // which costs less than a build prepared for every package.
   golang::load::ListOptions listing;
   listing.deferGeneratedFiles = true;
-  listing.generatedFilesWanted = [&moduleDir, &target] {
-    const std::string goos = target.goos.empty() ? golang::load::hostPlatform().goos : target.goos;
-    const std::string goarch = target.goarch.empty() ? golang::load::hostPlatform().goarch : target.goarch;
-    const std::vector<std::string> files = golang::load::moduleFileGuess(moduleDir, goos, goarch);
-    const std::size_t withC = golang::types::directoriesImportingC(files, goos, goarch);
-    if (withC == 0) return false;
-    std::size_t directories = 0;
-    std::string_view last;
-    for (const std::string& file : files) {
-      const std::string_view dir = std::string_view(file).substr(0, file.rfind('/'));
-      if (dir != last) ++directories;
-      last = dir;
-    }
-    return 8 * withC >= directories;
-  };
+  listing.generatedFilesWanted = [&moduleDir, &target] { return manyPackagesImportC(moduleDir, target); };
   golang::load::ListResult listed = golang::load::listPackages(moduleDir, listing);
   if (listed.ok() && rootsLackGeneratedFiles(*listed.graph)) {
     if (std::string error = completeListing(moduleDir, listed.graph); !error.empty()) listed = {nullptr, error};
