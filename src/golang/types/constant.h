@@ -90,6 +90,9 @@ Value makeComplex(const Value& re, const Value& im);
 // makeFromLiteral is the value of a Go literal as written, for tok INT, FLOAT,
 // IMAG, CHAR or STRING; Unknown if the text is not a valid literal of that kind.
 Value makeFromLiteral(std::string_view literal, Token tok);
+// appendStringLiteral appends the value of a string literal as written to
+// out; false (out then holds part of it) if the text is not a valid one.
+bool appendStringLiteral(std::string& out, std::string_view literal);
 
 // ---- Accessors ---------------------------------------------------------------
 

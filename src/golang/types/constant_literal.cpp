@@ -373,61 +373,61 @@ Value charLiteral(std::string_view lit) {
 }
 
 Value stringLiteral(std::string_view lit) {
-  if (lit.size() < 2 || lit.front() != lit.back()) return Value();
-  std::string_view inner = lit.substr(1, lit.size() - 2);
   std::string out;
-  out.reserve(inner.size());
+  if (!appendStringLiteral(out, lit)) return Value();
+  return makeString(std::move(out));
+}
+
+}  // namespace
+
+bool appendStringLiteral(std::string& out, std::string_view lit) {
+  if (lit.size() < 2 || lit.front() != lit.back()) return false;
+  std::string_view inner = lit.substr(1, lit.size() - 2);
+  if (out.empty()) out.reserve(inner.size());  // a sum of many grows as strings do
   if (lit.front() == '`') {
     for (char c : inner) {
-      if (c == '`') return Value();
+      if (c == '`') return false;
       if (c != '\r') out.push_back(c);  // carriage returns are dropped from raw strings
     }
-    return makeString(std::move(out));
+    return true;
   }
-  if (lit.front() != '"') return Value();
-  // Plain ASCII without escapes is its own value.
-  if (std::all_of(inner.begin(), inner.end(), [](char c) {
-        return c != '\\' && c != '"' && c != '\n' && static_cast<unsigned char>(c) < 0x80;
-      })) {
-    out.assign(inner);
-    return makeString(std::move(out));
-  }
+  if (lit.front() != '"') return false;
   for (std::size_t i = 0; i < inner.size();) {
-    const auto c = static_cast<unsigned char>(inner[i]);
-    if (c == '\n') return Value();
-    if (c >= 0x80) {
-      // A valid character is its own bytes; an invalid byte becomes U+FFFD.
-      Decoded d = decodeRune(inner, i);
-      if (d.size > 1) {
-        out.append(inner.data() + i, d.size);
-      } else {
-        appendRune(out, d.rune);
+    // A run of plain ASCII and valid characters goes over as it is.
+    std::size_t j = i;
+    while (j < inner.size()) {
+      const auto c = static_cast<unsigned char>(inner[j]);
+      if (c < 0x80) {
+        if (c == '\\' || c == '"' || c == '\n') break;
+        ++j;
+        continue;
       }
+      Decoded d = decodeRune(inner, j);
+      if (d.size <= 1) break;  // an invalid byte
+      j += d.size;
+    }
+    out.append(inner.data() + i, j - i);
+    i = j;
+    if (i == inner.size()) break;
+    const auto c = static_cast<unsigned char>(inner[i]);
+    if (c == '\n') return false;
+    if (c >= 0x80) {
+      // An invalid byte becomes U+FFFD.
+      Decoded d = decodeRune(inner, i);
+      appendRune(out, d.rune);
       i += d.size;
       continue;
     }
-    if (c != '\\' && c != '"') {
-      // A run of plain ASCII goes over as it is.
-      std::size_t j = i + 1;
-      while (j < inner.size() && static_cast<unsigned char>(inner[j]) < 0x80 && inner[j] != '\\' &&
-             inner[j] != '"' && inner[j] != '\n')
-        ++j;
-      out.append(inner.data() + i, j - i);
-      i = j;
-      continue;
-    }
     Unquoted u = unquoteChar(inner, i, '"');
-    if (!u.ok) return Value();
+    if (!u.ok) return false;
     if (u.rune < 0x80 || !u.multibyte) {
       out.push_back(static_cast<char>(u.rune));
     } else {
       appendRune(out, u.rune);
     }
   }
-  return makeString(std::move(out));
+  return true;
 }
-
-}  // namespace
 
 Value makeFromLiteral(std::string_view literal, Token tok) {
   switch (tok) {

@@ -763,10 +763,9 @@ bool Checker::stringSum(Operand& x, syntax::Expr* e, syntax::Expr* lhs, syntax::
   if (lastFirst.size() < kShortest) return false;
   std::string sum;
   for (auto it = lastFirst.rbegin(); it != lastFirst.rend(); ++it) {
-    constant::Value part = constant::makeFromLiteral((*it)->Value(), Token::STRING);
-    if (part.kind() != constant::Kind::String) return false;  // malformed: reported the ordinary way
-    sum += constant::stringVal(part);
-    if (sum.size() > constant::kMaxStringBytes) return false;  // too long: likewise
+    // Malformed, or too long: reported the ordinary way.
+    if (!constant::appendStringLiteral(sum, (*it)->Value())) return false;
+    if (sum.size() > constant::kMaxStringBytes) return false;
   }
   x.mode = OperandMode::Constant;
   x.type = basicType(BasicKind::UntypedString);
