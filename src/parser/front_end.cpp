@@ -132,11 +132,15 @@ bool rootsLackGeneratedFiles(const golang::load::PackageGraph& graph) {
 // manyPackagesImportC tells whether at least one in eight of the module's
 // package directories (as the toolchain's rules for ./... will most likely
 // find them) has a file that imports "C": the listing is then best made
-// with compiled files at once.
+// with compiled files at once. A module of more than 32 directories is not
+// looked at (the look would cost more, and one with several cgo packages
+// among them is rare): its cgo packages, if any, are listed apart.
 bool manyPackagesImportC(const std::string& moduleDir, const golang::load::TargetPlatform& target) {
+  constexpr std::size_t kLargestLookedAt = 32;
   const std::string goos = target.goos.empty() ? golang::load::hostPlatform().goos : target.goos;
   const std::string goarch = target.goarch.empty() ? golang::load::hostPlatform().goarch : target.goarch;
-  const std::vector<std::string> files = golang::load::moduleFileGuess(moduleDir, goos, goarch);
+  const std::vector<std::string> files =
+      golang::load::moduleFileGuess(moduleDir, goos, goarch, nullptr, kLargestLookedAt);
   const std::size_t withC = golang::types::directoriesImportingC(files, goos, goarch);
   if (withC == 0) return false;
   std::size_t directories = 0;
@@ -222,9 +226,9 @@ LoadResult loadModulePackages(const std::string& moduleDir, const AnalyseAhead& 
   // A module package's own files must all be known before it is checked:
   // when many of the module's packages have files that import "C" (looked
   // for while the first listing starts) the listing is made with compiled
-  // files at once, that first one stopped; when few do (the standard
-  // library: a handful of some hundreds), theirs are listed apart after it,
-  // which costs less than a build prepared for every package.
+  // files at once, that first one stopped; when few do, or the module is
+  // large (the standard library), theirs are listed apart after it, which
+  // costs less than a build prepared for every package.
   golang::load::ListOptions listing;
   listing.deferGeneratedFiles = true;
   listing.generatedFilesWanted = [&moduleDir, &target] { return manyPackagesImportC(moduleDir, target); };

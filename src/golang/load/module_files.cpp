@@ -149,10 +149,14 @@ bool holdsGoMod(const std::string& dir) {
   return ::stat((dir + "/go.mod").c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-void walk(const std::string& dir, bool root, std::string_view goos, std::string_view goarch,
-          std::vector<std::string>& out, std::vector<std::string>* tests, int depth) {
-  if (depth > 200) return;
-  if (!root && holdsGoMod(dir)) return;
+// walk adds the guessed files of dir and the directories below it; false
+// when it found more directories than directoriesLeft allowed.
+bool walk(const std::string& dir, bool root, std::string_view goos, std::string_view goarch,
+          std::vector<std::string>& out, std::vector<std::string>* tests, int depth, std::size_t& directoriesLeft) {
+  if (depth > 200) return true;
+  if (!root && holdsGoMod(dir)) return true;
+  if (directoriesLeft == 0) return false;
+  --directoriesLeft;
   std::vector<Entry> entries = listDirectory(dir);
   std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
   for (const Entry& e : entries) {
@@ -166,8 +170,9 @@ void walk(const std::string& dir, bool root, std::string_view goos, std::string_
   for (const Entry& e : entries) {
     if (!e.directory || e.name[0] == '.' || e.name[0] == '_' || e.name == "testdata" || e.name == "vendor")
       continue;
-    walk(prefix + e.name, false, goos, goarch, out, tests, depth + 1);
+    if (!walk(prefix + e.name, false, goos, goarch, out, tests, depth + 1, directoriesLeft)) return false;
   }
+  return true;
 }
 
 }  // namespace
@@ -282,9 +287,14 @@ std::vector<std::string> packageFileGuess(const std::string& dir, std::string_vi
 }
 
 std::vector<std::string> moduleFileGuess(const std::string& moduleDir, std::string_view goos,
-                                         std::string_view goarch, std::vector<std::string>* testFiles) {
+                                         std::string_view goarch, std::vector<std::string>* testFiles,
+                                         std::size_t maxDirectories) {
   std::vector<std::string> out;
-  walk(moduleDir.empty() ? std::string(".") : moduleDir, true, goos, goarch, out, testFiles, 0);
+  if (!walk(moduleDir.empty() ? std::string(".") : moduleDir, true, goos, goarch, out, testFiles, 0,
+            maxDirectories)) {
+    out.clear();
+    if (testFiles != nullptr) testFiles->clear();
+  }
   return out;
 }
 

@@ -17,6 +17,7 @@
 // Owns: nothing beyond the call. Calls: POSIX directory reading and stat.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +29,11 @@ namespace golang::load {
 // files in lexical order, as go list orders a package's files. testFiles,
 // when given, receives the _test.go files of the same directories, in the
 // same order (a directory of tests alone is still a package to go list).
+// When the module has more than maxDirectories directories to walk, the
+// walk stops there and the guess is empty.
 std::vector<std::string> moduleFileGuess(const std::string& moduleDir, std::string_view goos,
-                                         std::string_view goarch, std::vector<std::string>* testFiles = nullptr);
+                                         std::string_view goarch, std::vector<std::string>* testFiles = nullptr,
+                                         std::size_t maxDirectories = SIZE_MAX);
 
 // packageFileGuess returns the guessed files of the one package in dir
 // (not its subdirectories), in lexical order.
