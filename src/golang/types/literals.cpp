@@ -1,6 +1,7 @@
 // Literals: basic literals, function literals (bodies checked later) and
 // composite literals (structs with field keys recorded as uses, arrays,
 // slices and maps, with element types elided in nested literals).
+#include <array>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
@@ -155,6 +156,19 @@ std::string mapKey(const constant::Value& v) {
 // its value fits, records nothing and reports nothing, so it needs no
 // constant. Anything else (octal, binary, underscores, other kinds, larger
 // values) is checked the ordinary way.
+// kHexDigits maps a byte to its value as a hexadecimal digit, 0xFF for a
+// byte that is none: one load a digit for the tables' long runs of them.
+constexpr std::array<std::uint8_t, 256> kHexDigits = [] {
+  std::array<std::uint8_t, 256> digits{};
+  digits.fill(0xFF);
+  for (int c = '0'; c <= '9'; ++c) digits[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - '0');
+  for (int c = 'a'; c <= 'f'; ++c) {
+    digits[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - 'a' + 10);
+    digits[static_cast<std::size_t>(c - 'a' + 'A')] = static_cast<std::uint8_t>(c - 'a' + 10);
+  }
+  return digits;
+}();
+
 bool plainValue(const syntax::BasicLit* lit, std::uint64_t& value) {
   if (lit == nullptr || lit->LitKind != Token::INT) return false;
   std::string_view text = lit->Value();
@@ -163,14 +177,8 @@ bool plainValue(const syntax::BasicLit* lit, std::uint64_t& value) {
     text.remove_prefix(2);
     if (text.size() > 16) return false;  // sixteen hex digits never overflow
     for (char c : text) {
-      unsigned digit;
-      if (c >= '0' && c <= '9') {
-        digit = static_cast<unsigned>(c - '0');
-      } else if ((c | 0x20) >= 'a' && (c | 0x20) <= 'f') {
-        digit = static_cast<unsigned>((c | 0x20) - 'a' + 10);
-      } else {
-        return false;
-      }
+      const std::uint8_t digit = kHexDigits[static_cast<unsigned char>(c)];
+      if (digit > 15) return false;
       value = value << 4 | digit;
     }
     return true;
