@@ -35,6 +35,16 @@ struct IdentTable {
 };
 constexpr IdentTable kIdent;
 
+// Hexadecimal digit bytes: one lookup a byte for the long hex literals of
+// generated tables.
+struct HexTable {
+  bool table[256] = {};
+  constexpr HexTable() {
+    for (int c = 0; c < 256; ++c) table[c] = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+  }
+};
+constexpr HexTable kHex;
+
 // Blank bytes between tokens: spaces, tabs and carriage returns, and newlines
 // too where no semicolon is due (skipsNewline). One lookup a byte: most of a
 // source's bytes between tokens are indentation.
@@ -553,7 +563,7 @@ void Scanner::scanNumber(std::uint32_t start) {
     if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && isHex(static_cast<unsigned char>(p[2]))) {
       hex = true;
       p += 3;
-      while (isHex(static_cast<unsigned char>(*p))) ++p;
+      while (kHex.table[static_cast<unsigned char>(*p)]) ++p;
     } else if (p[0] >= '1' && p[0] <= '9') {
       ++p;
       while (isDecimal(static_cast<unsigned char>(*p))) ++p;
