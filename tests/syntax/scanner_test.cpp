@@ -91,6 +91,9 @@ TEST(ScannerTest, ErrorsNeverCrash) {
   const ErrorCase cases[] = {
       {std::string("a\0b", 3), "illegal character NUL", 1},
       {"x := \"a\xff" "b\"", "illegal UTF-8 encoding", 7},
+      // Inside a string, after characters that are valid.
+      {"x := \"\xc3\xa9\xe4\xb8\x96\xc3\x28\"", "illegal UTF-8 encoding", 11},
+      {"x := \"\xc3\xa9\xEF\xBB\xBF\"", "illegal byte order mark", 8},
       {"// \xc3\x28 in a comment", "illegal UTF-8 encoding", 3},
       {"a \xEF\xBB\xBF b", "illegal byte order mark", 2},
       {"\xFF\xFEp\0a\0", "illegal UTF-8 encoding (got UTF-16)", 0},

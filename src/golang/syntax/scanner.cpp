@@ -773,9 +773,17 @@ void Scanner::scanRune(std::uint32_t start) {
 
 void Scanner::scanString(std::uint32_t start) {
   for (;;) {
-    // ASCII fast path: plain bytes need no checks
+    // Fast path: plain ASCII bytes need no checks, valid multibyte
+    // characters only their decoding (what is not valid is reported below).
     const char* p = src_ + off_;
-    while (*p != '"' && *p != '\\' && *p != '\n' && plain(*p)) ++p;
+    for (;;) {
+      while (*p != '"' && *p != '\\' && *p != '\n' && plain(*p)) ++p;
+      if (static_cast<unsigned char>(*p) < 0x80) break;
+      std::uint32_t width;
+      const std::int32_t ch = decodeRune(p, size_ - static_cast<std::uint32_t>(p - src_), &width);
+      if ((ch == kRuneError && width == 1) || ch == kBom) break;
+      p += width;
+    }
     off_ = static_cast<std::uint32_t>(p - src_);
     char b = *p;
     if (b == '\n' || off_ >= size_) {
