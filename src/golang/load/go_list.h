@@ -24,7 +24,7 @@ struct ListOptions {
   bool deferGeneratedFiles = false;
   // generatedFilesWanted, with deferGeneratedFiles, is called while that
   // listing runs; true has it stopped and one with compiled files made
-  // instead (for a module whose own packages have cgo files).
+  // instead (for a module many of whose own packages have cgo files).
   std::function<bool()> generatedFilesWanted = {};
 };
 

@@ -30,9 +30,10 @@ bool readFileInto(const std::string& path, std::string& content, std::string& er
 bool readFileIntoAt(int dirfd, const char* name, const std::string& path, std::string& content, std::string& error,
                     bool regularOnly = false);
 
-// readFilePrefix reads at most limit bytes from the start of the regular
-// file path into content (one open, one read): enough to look at a file's
-// header. False, with error set, when it cannot be opened or read.
+// readFilePrefix reads at most limit bytes from the start of the file path
+// into content (one open, one read; opened without blocking, so a pipe
+// without a writer reads as empty): enough to look at a file's header.
+// False, with error set, when it cannot be opened or read.
 bool readFilePrefix(const std::string& path, std::size_t limit, std::string& content, std::string& error);
 
 }  // namespace golang::load
