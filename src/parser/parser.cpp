@@ -93,10 +93,6 @@ std::vector<std::string> writeJsonAhead(const Module& module) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // analyseApart is analyse run on a thread of its own, its failures passed
 // on. Started once the parse-ahead worker has ended, the thread gets that
 // worker's heap (glibc hands an ended thread's heap to the next thread that
@@ -134,25 +130,24 @@ ParseResult Parse(std::string_view directory) {
   // then too, on the thread that checked them.
   Module* module = moduleOf(*parsed.file, absolute.path);
   std::vector<std::string> jsonAhead;
-  LoadResult loaded = loadModulePackages(
-      module->Path, [module](const LoadResult& ahead) { return analyse(module, ahead).empty(); },
-      [module, &jsonAhead] { jsonAhead = writeJsonAhead(*module); });
-  if (!loaded.ok()) return {nullptr, loaded.error};
-  if (loaded.analysisDropped) {
-    // What the analysis made of a check the listing overturned goes with it.
+  // What the analysis made of a check that is dropped goes with it.
+  auto startOver = [&] {
     files.clear();
     resetVisitorState();
     jsonAhead.clear();
     module = moduleOf(*parsed.file, absolute.path);
-  }
+  };
+  LoadResult loaded = loadModulePackages(
+      module->Path, [module](const LoadResult& ahead) { return analyse(module, ahead).empty(); },
+      [module, &jsonAhead] { jsonAhead = writeJsonAhead(*module); });
+  if (!loaded.ok()) return {nullptr, loaded.error};
+  if (loaded.analysisDropped) startOver();  // the listing overturned the check
   if (!loaded.analysed) {
     jsonAhead.clear();
     if (std::string error = analyseApart(module, loaded); !error.empty()) return {nullptr, error};
     if (loadMissedGeneratedFiles()) {
       // The analysis looked where files cgo generates could have answered.
-      files.clear();
-      resetVisitorState();
-      module = moduleOf(*parsed.file, absolute.path);
+      startOver();
       loaded = reloadWithGeneratedFiles(module->Path);
       if (!loaded.ok()) return {nullptr, loaded.error};
       if (std::string error = analyseApart(module, loaded); !error.empty()) return {nullptr, error};

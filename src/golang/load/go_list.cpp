@@ -22,9 +22,10 @@ std::string withToolchainMessage(std::string headline, const std::string& stderr
   return headline;
 }
 
-}  // namespace
-
-namespace {
+std::optional<std::string> goBinaryIn(char* const* environment) {
+  auto searchPath = environmentValue(environment, "PATH");
+  return findExecutable("go", searchPath.value_or(""));
+}
 
 // The fields the reader takes: the toolchain then skips what no one reads
 // (whether packages are stale, their default GODEBUG settings, ...).
@@ -50,8 +51,7 @@ const std::vector<std::string>& goListArgumentsWithoutGenerated() {
 
 TargetPlatform listingTarget(const std::string& moduleDir, const ListOptions& options) {
   char* const* environment = options.environment != nullptr ? options.environment : environ;
-  auto searchPath = environmentValue(environment, "PATH");
-  auto goBinary = findExecutable("go", searchPath.value_or(""));
+  auto goBinary = goBinaryIn(environment);
   if (!goBinary) return {};
   return targetPlatform(environment, moduleDir, *goBinary);
 }
@@ -80,11 +80,6 @@ ListResult listingOf(const ChildRun& run) {
 ListResult runListing(const std::string& goBinary, const std::vector<std::string>& arguments,
                       const std::string& moduleDir, char* const* environment) {
   return listingOf(runChild(goBinary, arguments, moduleDir, environment));
-}
-
-std::optional<std::string> goBinaryIn(char* const* environment) {
-  auto searchPath = environmentValue(environment, "PATH");
-  return findExecutable("go", searchPath.value_or(""));
 }
 
 }  // namespace

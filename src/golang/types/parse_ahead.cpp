@@ -166,8 +166,9 @@ void ParseAhead::parseImports(const std::vector<std::string>& moduleFiles, const
   for (const std::string& path : paths) {
     std::string dir = importDirectory(path, guide);
     if (dir.empty()) continue;
-    const std::vector<std::string>& files =
-        dependencyDirectories_.try_emplace(dir, load::packageFileGuess(dir, guide.goos, guide.goarch)).first->second;
+    auto [listed, fresh] = dependencyDirectories_.try_emplace(dir);
+    if (fresh) listed->second = load::packageFileGuess(dir, guide.goos, guide.goarch);
+    const std::vector<std::string>& files = listed->second;
     if (files.empty()) continue;
     // The files are opened by name within their directory (all are dir/name).
     DirectoryHandle directory(dir);

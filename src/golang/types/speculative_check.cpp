@@ -109,10 +109,14 @@ void SpeculativeCheck::completeContentsFromListing(load::ListedPackage& record, 
   record.errors = listed.errors;
 }
 
+void SpeculativeCheck::notePartial(load::ListedPackage& record, std::unique_ptr<PartialPackage> partial) {
+  program_->notePartial(record, partial.get());
+  partials_.push_back({&record, std::move(partial)});
+}
+
 void SpeculativeCheck::noteGuessed(load::ListedPackage& record, std::unique_ptr<PartialPackage> partial) {
   if (partial != nullptr) {
-    program_->notePartial(record, partial.get());
-    partials_.push_back({&record, std::move(partial)});
+    notePartial(record, std::move(partial));
   } else {
     guessedAnswers_.insert(&record);
   }
@@ -125,8 +129,7 @@ void SpeculativeCheck::watchUnknownGenerated(load::ListedPackage& record) {
   auto partial = std::make_unique<PartialPackage>();
   if (record.swigFiles || guess_ == nullptr || !guess_->declaredNames(record.cgoFiles, partial->cgoNames))
     partial->observed = true;
-  program_->notePartial(record, partial.get());
-  partials_.push_back({&record, std::move(partial)});
+  notePartial(record, std::move(partial));
 }
 
 bool SpeculativeCheck::missedGeneratedFiles() const {

@@ -150,6 +150,9 @@ class SpeculativeCheck final : public load::PackageSource {
   // watchUnknownGenerated hands out a record whose generated files the
   // listing left out as a partial package (its lookups noted).
   void watchUnknownGenerated(load::ListedPackage& record);
+  // notePartial records a dependency handed out from part of its files,
+  // partial noting the lookups the rest could answer.
+  void notePartial(load::ListedPackage& record, std::unique_ptr<PartialPackage> partial);
   // noteGuessed records a whole guess handed out: among the partial ones
   // when partial is set (its cgo files' names), else among the guessed answers.
   void noteGuessed(load::ListedPackage& record, std::unique_ptr<PartialPackage> partial);
