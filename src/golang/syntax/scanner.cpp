@@ -141,6 +141,33 @@ const char* litName(char prefix) {
   }
 }
 
+// plainIntegerEnd returns the end of the plain decimal or hexadecimal
+// integer literal at p, whose first byte is a decimal digit, or nullptr
+// when the literal needs the full scan: an octal, binary or prefixed-octal
+// literal, a '_', a fraction, an exponent, an imaginary suffix or a
+// malformed prefix. Most literals are plain: they take one pass (the
+// buffer ends in NUL, which stops every loop).
+inline const char* plainIntegerEnd(const char* p) {
+  bool hex = false;
+  bool loneZero = false;
+  if (p[0] != '0') {
+    ++p;
+    while (isDecimal(static_cast<unsigned char>(*p))) ++p;
+  } else if ((p[1] == 'x' || p[1] == 'X') && kHex.table[static_cast<unsigned char>(p[2])]) {
+    hex = true;
+    p += 3;
+    while (kHex.table[static_cast<unsigned char>(*p)]) ++p;
+  } else {
+    loneZero = true;
+    ++p;
+  }
+  const int next = lower(static_cast<unsigned char>(*p));
+  if (*p == '.' || *p == '_' || next == 'i' || next == 'p' || (!hex && next == 'e')) return nullptr;
+  if (loneZero && (isDecimal(static_cast<unsigned char>(*p)) || next == 'x' || next == 'o' || next == 'b'))
+    return nullptr;
+  return p;
+}
+
 // invalidSep returns the index of the first misplaced '_' in a number literal, or -1.
 int invalidSep(std::string_view x) {
   int x1 = ' ';
@@ -293,6 +320,145 @@ void Scanner::seek(std::uint32_t offset) {
 }
 
 void Scanner::next() {
+  // The common tokens (identifiers and keywords, plain integers, strings
+  // and the most frequent punctuation) are scanned here with the offset in
+  // a local and the results stored once at the end; anything else, and
+  // every error, takes nextSlow from the token's first byte.
+  if (pendingNewline_ != 0) {
+    nextSlow();
+    return;
+  }
+  const char* const src = src_;
+  std::uint32_t off = off_;
+  {
+    const bool* blank = insertSemi_ ? kBlank.keepsNewline : kBlank.skipsNewline;
+    while (blank[static_cast<unsigned char>(src[off])]) ++off;
+  }
+  const char* const p = src + off;
+  const auto c = static_cast<unsigned char>(*p);
+  const char* e = p + 1;
+  Token t = Token::ILLEGAL;
+  bool semi = false;
+  std::string_view text;
+  auto slow = [&] {
+    off_ = off;
+    nextSlow();
+  };
+  if (isAsciiLetter(c)) {
+    while (kIdent.table[static_cast<unsigned char>(*e)]) ++e;
+    if (static_cast<unsigned char>(*e) >= 0x80) return slow();  // maybe a Unicode letter or digit
+    off_ = static_cast<std::uint32_t>(e - src);
+    tok = Token::IDENT;
+    pos = base_ + off;
+    end = base_ + off_;
+    lit = std::string_view(p, static_cast<std::size_t>(e - p));
+    newline = false;
+    insertSemi_ = true;
+    top_ = false;
+    // Keywords are looked up last, with nothing else to keep across the call.
+    if (e - p > 1) {
+      const Token k = lookupKeyword(lit);
+      if (k != Token::IDENT) {
+        tok = k;
+        insertSemi_ = k == Token::BREAK || k == Token::CONTINUE || k == Token::FALLTHROUGH || k == Token::RETURN;
+      }
+    }
+    return;
+  } else if (isDecimal(c)) {
+    e = plainIntegerEnd(p);
+    if (e == nullptr) return slow();
+    t = Token::INT;
+    text = std::string_view(p, static_cast<std::size_t>(e - p));
+    semi = true;
+  } else {
+    switch (c) {
+      case '\n':  // only reached when a semicolon is due: blanks skip it otherwise
+        t = Token::SEMICOLON;
+        off_ = off + 1;
+        pos = base_ + off;
+        end = pos + 1;
+        tok = t;
+        lit = {};
+        newline = true;
+        insertSemi_ = false;
+        return;
+      case '"':
+        off_ = off + 1;
+        scanString(off);
+        tok = Token::STRING;
+        pos = base_ + off;
+        end = base_ + off_;
+        newline = false;
+        insertSemi_ = true;
+        top_ = false;
+        return;
+      case ',':
+        t = Token::COMMA;
+        break;
+      case ';':
+        t = Token::SEMICOLON;
+        break;
+      case '(':
+        t = Token::LPAREN;
+        break;
+      case ')':
+        t = Token::RPAREN;
+        semi = true;
+        break;
+      case '[':
+        t = Token::LBRACK;
+        break;
+      case ']':
+        t = Token::RBRACK;
+        semi = true;
+        break;
+      case '{':
+        t = Token::LBRACE;
+        break;
+      case '}':
+        t = Token::RBRACE;
+        semi = true;
+        break;
+      case '.':
+        if (isDecimal(static_cast<unsigned char>(p[1])) || p[1] == '.') return slow();
+        t = Token::PERIOD;
+        break;
+      case ':':
+        t = Token::COLON;
+        if (p[1] == '=') {
+          t = Token::DEFINE;
+          ++e;
+        }
+        break;
+      case '=':
+        t = Token::ASSIGN;
+        if (p[1] == '=') {
+          t = Token::EQL;
+          ++e;
+        }
+        break;
+      case '*':
+        t = Token::MUL;
+        if (p[1] == '=') {
+          t = Token::MUL_ASSIGN;
+          ++e;
+        }
+        break;
+      default:
+        return slow();
+    }
+  }
+  off_ = static_cast<std::uint32_t>(e - src);
+  tok = t;
+  pos = base_ + off;
+  end = base_ + off_;
+  lit = text;
+  newline = false;
+  insertSemi_ = semi;
+  top_ = false;
+}
+
+void Scanner::nextSlow() {
   lit = {};
   newline = false;
   if (pendingNewline_ != 0) {
@@ -304,7 +470,6 @@ void Scanner::next() {
     newline = true;
     return;
   }
-again:
   {
     const bool* blank = insertSemi_ ? kBlank.keepsNewline : kBlank.skipsNewline;
     while (blank[static_cast<unsigned char>(src_[off_])]) ++off_;
@@ -527,11 +692,8 @@ again:
   return;
 
 again_or_pending:
-  if (pendingNewline_ != 0) {
-    next();
-    return;
-  }
-  goto again;
+  // after a comment: the owed semicolon, or the next token
+  next();
 }
 
 void Scanner::scanIdentifier(std::uint32_t start) {
@@ -554,31 +716,12 @@ void Scanner::scanIdentifier(std::uint32_t start) {
 }
 
 void Scanner::scanNumber(std::uint32_t start) {
-  // Most literals are plain decimal or hexadecimal integers: those whose
-  // next byte can neither continue nor spoil them take one pass (the
-  // buffer ends in NUL, which stops every loop).
-  {
-    const char* p = src_ + off_;
-    bool hex = false;
-    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && isHex(static_cast<unsigned char>(p[2]))) {
-      hex = true;
-      p += 3;
-      while (kHex.table[static_cast<unsigned char>(*p)]) ++p;
-    } else if (p[0] >= '1' && p[0] <= '9') {
-      ++p;
-      while (isDecimal(static_cast<unsigned char>(*p))) ++p;
-    } else {
-      p = nullptr;
-    }
-    if (p != nullptr) {
-      const int next = lower(static_cast<unsigned char>(*p));
-      if (*p != '.' && *p != '_' && next != 'i' && next != 'p' && (hex || next != 'e')) {
-        tok = Token::INT;
-        off_ = static_cast<std::uint32_t>(p - src_);
-        lit = std::string_view(src_ + start, off_ - start);
-        return;
-      }
-    }
+  if (const char* p = isDecimal(static_cast<unsigned char>(src_[off_])) ? plainIntegerEnd(src_ + off_) : nullptr;
+      p != nullptr) {
+    tok = Token::INT;
+    off_ = static_cast<std::uint32_t>(p - src_);
+    lit = std::string_view(src_ + start, off_ - start);
+    return;
   }
   auto cur = [&]() -> int { return static_cast<unsigned char>(src_[off_]); };
   std::int64_t invalid = -1;

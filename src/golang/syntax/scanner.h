@@ -51,6 +51,8 @@ class Scanner {
   std::string_view goBuildLine() const { return goBuildLine_; }
 
  private:
+  // nextSlow scans any token from off_, with every check and error.
+  void nextSlow();
   void error(std::uint32_t offset, std::string message);
   void scanIdentifier(std::uint32_t start);
   void scanNumber(std::uint32_t start);
