@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 using golang::source::Arena;
@@ -26,6 +29,22 @@ TEST(Arena, AlignsAndKeepsObjectsAcrossChunks) {
     big[9999] = 7;
     EXPECT_EQ(big[0], 0);
     EXPECT_GE(arena.bytesAllocated(), 40000u);
+
+    // Past some megabytes the chunks come in huge-page units: blocks on
+    // either side of that, and one larger than such a chunk, keep their
+    // bytes apart.
+    std::vector<std::span<unsigned char>> blocks;
+    for (auto [size, count] : {std::pair{std::size_t{700} << 10, 12}, {std::size_t{3} << 20, 6}, {std::size_t{20} << 20, 2}}) {
+      for (int i = 0; i < count; ++i) {
+        blocks.push_back(arena.array<unsigned char>(size + static_cast<std::size_t>(i)));
+        std::memset(blocks.back().data(), static_cast<int>(blocks.size()), blocks.back().size());
+      }
+    }
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+      EXPECT_EQ(blocks[b].front(), static_cast<unsigned char>(b + 1));
+      EXPECT_EQ(blocks[b].back(), static_cast<unsigned char>(b + 1));
+    }
+    EXPECT_EQ(*made[999], 999);
   }
 }
 

@@ -112,7 +112,7 @@ class Arena {
   struct Chunk {
     char* data;
     std::size_t size;
-    bool mapped;  // prefaulted by mmap, else from malloc
+    bool mapped;  // by mmap (prefaulted, or in huge pages), else from malloc
   };
   struct Finalizer {
     void* object;
