@@ -56,7 +56,7 @@ void metricsVisitor::visitBlock(BlockStmt* block) {
   ++currentIndentation;
   if (maxIndentation < currentIndentation) maxIndentation = currentIndentation;
   for (Stmt* statement : block->List) {
-    if (statement != nullptr) Walk(this, statement);
+    if (statement != nullptr) WalkWith(this, statement);
   }
   --currentIndentation;
 }
@@ -64,7 +64,7 @@ void metricsVisitor::visitBlock(BlockStmt* block) {
 BodyMetrics computeBodyMetrics(const BlockStmt* body) {
   metricsVisitor visitor;
   // The walk reads the tree only; Visitor takes mutable nodes for other users.
-  Walk(&visitor, const_cast<BlockStmt*>(body));
+  WalkWith(&visitor, const_cast<BlockStmt*>(body));
   BodyMetrics metrics;
   metrics.NumberOfStatements = visitor.numberOfStatements;
   metrics.MaxIndentationLevel = visitor.maxIndentation;

@@ -17,7 +17,7 @@ namespace parser {
 // metricsVisitor counts while the walk descends. Blocks are walked by the
 // visitor itself, so that it knows when a block's statements end and can
 // track the nesting level.
-class metricsVisitor : public golang::syntax::Visitor {
+class metricsVisitor final : public golang::syntax::Visitor {
  public:
   golang::syntax::Visitor* Visit(golang::syntax::Node* node) override;
 

@@ -22,6 +22,12 @@ class Visitor {
 
 void Walk(Visitor* v, Node* node);
 
+// WalkWith is Walk for a visitor of type V whose Visit returns only visitors
+// of type V, or null: its calls are direct, so that the analysis passes'
+// walks over every node of the module inline them.
+template <class V>
+void WalkWith(V* v, Node* node);
+
 // forEachChild calls f on each non-null child of n in walk order.
 template <class F>
 void forEachChild(Node* n, F&& f);
@@ -29,3 +35,15 @@ void forEachChild(Node* n, F&& f);
 }  // namespace golang::syntax
 
 #include "golang/syntax/walk_children.h"
+
+namespace golang::syntax {
+
+template <class V>
+void WalkWith(V* v, Node* node) {
+  auto* w = static_cast<V*>(v->V::Visit(node));
+  if (w == nullptr) return;
+  forEachChild(node, [w](Node* child) { WalkWith(w, child); });
+  w->V::Visit(nullptr);
+}
+
+}  // namespace golang::syntax

@@ -145,8 +145,8 @@ syn::Visitor* valueSpecRule(dependencyVisitor* v, syn::ValueSpec* spec) {
     if (obj == nullptr) continue;
     if (ProgrammingElement* element = elementOf(obj)) {
       dependencyVisitor* inner = v->withFrom(element);
-      if (i < spec->Values.size()) syn::Walk(inner, spec->Values[i]);
-      if (spec->Type != nullptr) syn::Walk(inner, spec->Type);
+      if (i < spec->Values.size()) syn::WalkWith(inner, spec->Values[i]);
+      if (spec->Type != nullptr) syn::WalkWith(inner, spec->Type);
     }
     anyObject = true;
   }
@@ -222,9 +222,9 @@ syn::Visitor* dependencyVisitor::Visit(syn::Node* node) {
       // literal, or a key and a value that both are, records nothing: the
       // other children are walked here, in their order, and those skipped.
       auto* lit = syn::cast<syn::CompositeLit>(node);
-      if (lit->Type != nullptr) syn::Walk(this, lit->Type);
+      if (lit->Type != nullptr) syn::WalkWith(this, lit->Type);
       for (syn::Expr* element : lit->Elts) {
-        if (!recordsNothing(element)) syn::Walk(this, element);
+        if (!recordsNothing(element)) syn::WalkWith(this, element);
       }
       return nullptr;
     }
@@ -280,7 +280,7 @@ void addFileDependencies(SourceFile* file, Module* module) {
   root.source = file;
   root.fileSet = file->Package->Fset;
   root.made = &made;
-  golang::syntax::Walk(&root, file->Root);
+  golang::syntax::WalkWith(&root, file->Root);
   // The file's elements are complete: their lists need no room to grow.
   compactDependencies(file->Children);
 }

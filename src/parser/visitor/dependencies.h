@@ -16,7 +16,7 @@
 
 namespace parser {
 
-class dependencyVisitor : public golang::syntax::Visitor {
+class dependencyVisitor final : public golang::syntax::Visitor {
  public:
   golang::syntax::Visitor* Visit(golang::syntax::Node* node) override;
 
