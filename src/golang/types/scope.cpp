@@ -8,16 +8,7 @@ namespace golang::types {
 // Scopes are made by the hundred thousand: none may need a destructor call.
 static_assert(std::is_trivially_destructible_v<Scope>);
 
-Object* Scope::lookupHashed(std::string_view name, std::uint64_t& hash) const {
-  if (size_ == 0) return nullptr;
-  if (hash == 0) hash = NameIndex::hashOf(name);
-  if (index_ == nullptr) {
-    const std::uint64_t* h = hashes();
-    for (std::uint32_t i = 0; i < size_; ++i) {
-      if (h[i] == hash && objects_[i]->name == name) return objects_[i];
-    }
-    return nullptr;
-  }
+Object* Scope::lookupIndexed(std::string_view name, std::uint64_t hash) const {
   int i = index_->first(
       name, hash, size_, [this](std::size_t k) { return objects_[k]->name; },
       [this](std::size_t k) { return hashes()[k]; });

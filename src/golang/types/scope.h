@@ -62,7 +62,19 @@ struct Scope {
  private:
   // lookupHashed is lookup with the name's hash (NameIndex::hashOf) at hand,
   // computed when 0: lookupParent computes it once for a chain of scopes.
-  Object* lookupHashed(std::string_view name, std::uint64_t& hash) const;
+  // Inline: a lookup walks out through several small block scopes, each
+  // searched linearly; only the big ones call out to their index.
+  Object* lookupHashed(std::string_view name, std::uint64_t& hash) const {
+    if (size_ == 0) return nullptr;
+    if (hash == 0) hash = NameIndex::hashOf(name);
+    if (index_ != nullptr) return lookupIndexed(name, hash);
+    const std::uint64_t* h = hashes();
+    for (std::uint32_t i = 0; i < size_; ++i) {
+      if (h[i] == hash && objects_[i]->name == name) return objects_[i];
+    }
+    return nullptr;
+  }
+  Object* lookupIndexed(std::string_view name, std::uint64_t hash) const;
   // The names' hashes follow the objects in the same block, parallel to
   // them: a linear search compares a name only when its hash matches, so it
   // never touches an object it does not return.
