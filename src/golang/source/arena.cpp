@@ -90,7 +90,7 @@ void* Arena::allocateSlow(std::size_t size, std::size_t align) {
   }
   std::size_t want = std::max(chunkSize_, size + align);
   char* data = nullptr;
-  if (bytesAllocated_ >= kHugeFrom) {
+  if (bytesAllocated_ >= kHugeFrom || hugeFromStart_) {
     const std::size_t huge = (std::max(want, kHugeChunk) + kHugePage - 1) & ~(kHugePage - 1);
     data = mapHuge(huge, prefault_);
     if (data != nullptr) want = huge;

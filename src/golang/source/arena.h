@@ -42,6 +42,11 @@ class Arena {
   // then memory taken for nothing, so only for arenas that fill many chunks.
   void prefault() { prefault_ = true; }
 
+  // growsLarge tells the arena it will hold tens of megabytes: it takes its
+  // chunks in huge pages from the first (see allocateSlow), as a big arena
+  // does once it has grown.
+  void growsLarge() { hugeFromStart_ = true; }
+
   // shareWithThreads marks the arena shared (see above), or not; by the
   // one thread using it, before others do and after they are done.
   void shareWithThreads(bool shared);
@@ -127,6 +132,7 @@ class Arena {
   std::vector<Finalizer> finalizers_;
   bool shared_ = false;
   bool prefault_ = false;
+  bool hugeFromStart_ = false;
   std::uintptr_t sharedLimit_ = 0;  // limit_ while the window is closed
 };
 

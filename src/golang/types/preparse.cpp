@@ -16,6 +16,9 @@ namespace golang::types {
 
 namespace {
 
+// A parse arena expected to outgrow this takes huge pages from the start.
+constexpr std::size_t kLargeArena = std::size_t{16} << 20;
+
 struct FileJob {
   const load::ListedPackage* package = nullptr;
   const std::string* path = nullptr;
@@ -70,11 +73,19 @@ void preparseRoots(Program::State& st, const std::vector<load::ListedPackage*>& 
     if (!job.content.ok()) continue;  // unreadable files are left out
     job.buffer = st.positions.addFile(*job.path, std::move(job.content.content));
   }
+  // A tree takes about three times its source: arenas that will pass tens
+  // of megabytes take huge pages from the start.
+  std::size_t sourceBytes = 0;
+  for (std::size_t i : toRead) {
+    if (jobs[i].buffer != nullptr) sourceBytes += jobs[i].buffer->size();
+  }
+  const bool large = 3 * sourceBytes / threads >= kLargeArena;
   std::size_t firstArena = st.parseArenas.size();
   for (unsigned w = 0; w < threads; ++w) {
     st.parseArenas.push_back(std::make_unique<source::Arena>(1 << 20));
     // Worth it only when the workers fault pages in at once.
     if (threads > 1) st.parseArenas.back()->prefault();
+    if (large) st.parseArenas.back()->growsLarge();
   }
   source::forEachJob(toRead.size(), threads, [&](std::size_t i, unsigned worker) {
     FileJob& job = jobs[toRead[i]];
