@@ -35,6 +35,19 @@ struct IdentTable {
 };
 constexpr IdentTable kIdent;
 
+// What a token's first byte starts, for the fast path's first test.
+enum class Start : std::uint8_t { Other, Letter, Digit };
+struct StartTable {
+  Start table[256] = {};
+  constexpr StartTable() {
+    for (int c = 0; c < 256; ++c) {
+      if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_') table[c] = Start::Letter;
+      if (c >= '0' && c <= '9') table[c] = Start::Digit;
+    }
+  }
+};
+constexpr StartTable kStart;
+
 // Hexadecimal digit bytes: one lookup a byte for the long hex literals of
 // generated tables.
 struct HexTable {
@@ -344,7 +357,8 @@ void Scanner::next() {
     off_ = off;
     nextSlow();
   };
-  if (isAsciiLetter(c)) {
+  const Start start = kStart.table[c];
+  if (start == Start::Letter) {
     while (kIdent.table[static_cast<unsigned char>(*e)]) ++e;
     if (static_cast<unsigned char>(*e) >= 0x80) return slow();  // maybe a Unicode letter or digit
     off_ = static_cast<std::uint32_t>(e - src);
@@ -364,7 +378,7 @@ void Scanner::next() {
       }
     }
     return;
-  } else if (isDecimal(c)) {
+  } else if (start == Start::Digit) {
     e = plainIntegerEnd(p);
     if (e == nullptr) return slow();
     t = Token::INT;
