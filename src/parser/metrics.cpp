@@ -20,58 +20,66 @@ constexpr bool isStatement(NodeKind kind) {
 
 }  // namespace
 
-Visitor* metricsVisitor::Visit(Node* node) {
-  if (node == nullptr) return nullptr;
-  switch (node->kind) {
-    case NodeKind::BlockStmt:
-      visitBlock(cast<BlockStmt>(node));
-      return nullptr;  // its statements were walked by visitBlock
+void BodyCount::node(const Node* n) {
+  switch (n->kind) {
     case NodeKind::IfStmt:
     case NodeKind::ForStmt:
       ++numberOfStatements;
       ++cyclomaticComplexity;
       ++modifiedCyclomaticComplexity;
-      return this;
+      return;
     case NodeKind::SwitchStmt:
       ++numberOfStatements;
       ++modifiedCyclomaticComplexity;
-      return this;
+      return;
     case NodeKind::CaseClause:
       // A decision point, not a statement of its own.
       ++cyclomaticComplexity;
-      return this;
+      return;
     case NodeKind::BinaryExpr: {
-      Token op = cast<BinaryExpr>(node)->Op;
+      Token op = cast<BinaryExpr>(n)->Op;
       if (op == Token::LAND || op == Token::LOR) ++logicalAndOrOperations;
-      return this;
+      return;
     }
     default:
-      if (isStatement(node->kind)) ++numberOfStatements;
-      return this;
+      if (isStatement(n->kind)) ++numberOfStatements;
+      return;
   }
 }
 
+BodyMetrics BodyCount::result() const {
+  BodyMetrics metrics;
+  metrics.NumberOfStatements = numberOfStatements;
+  metrics.MaxIndentationLevel = maxIndentation;
+  metrics.LogicalAndOrOperations = logicalAndOrOperations;
+  metrics.CyclomaticComplexity = cyclomaticComplexity;
+  metrics.ModifiedCyclomaticComplexity = modifiedCyclomaticComplexity;
+  return metrics;
+}
+
+Visitor* metricsVisitor::Visit(Node* node) {
+  if (node == nullptr) return nullptr;
+  if (node->kind == NodeKind::BlockStmt) {
+    visitBlock(cast<BlockStmt>(node));
+    return nullptr;  // its statements were walked by visitBlock
+  }
+  count.node(node);
+  return this;
+}
+
 void metricsVisitor::visitBlock(BlockStmt* block) {
-  ++numberOfStatements;
-  ++currentIndentation;
-  if (maxIndentation < currentIndentation) maxIndentation = currentIndentation;
+  count.enterBlock();
   for (Stmt* statement : block->List) {
     if (statement != nullptr) WalkWith(this, statement);
   }
-  --currentIndentation;
+  count.leaveBlock();
 }
 
 BodyMetrics computeBodyMetrics(const BlockStmt* body) {
   metricsVisitor visitor;
   // The walk reads the tree only; Visitor takes mutable nodes for other users.
   WalkWith(&visitor, const_cast<BlockStmt*>(body));
-  BodyMetrics metrics;
-  metrics.NumberOfStatements = visitor.numberOfStatements;
-  metrics.MaxIndentationLevel = visitor.maxIndentation;
-  metrics.LogicalAndOrOperations = visitor.logicalAndOrOperations;
-  metrics.CyclomaticComplexity = visitor.cyclomaticComplexity;
-  metrics.ModifiedCyclomaticComplexity = visitor.modifiedCyclomaticComplexity;
-  return metrics;
+  return visitor.count.result();
 }
 
 BodyMetrics calculateBodyMetrics(const Function& function) { return computeBodyMetrics(function.Body); }

@@ -14,13 +14,10 @@
 
 namespace parser {
 
-// metricsVisitor counts while the walk descends. Blocks are walked by the
-// visitor itself, so that it knows when a block's statements end and can
-// track the nesting level.
-class metricsVisitor final : public golang::syntax::Visitor {
- public:
-  golang::syntax::Visitor* Visit(golang::syntax::Node* node) override;
-
+// BodyCount holds the running counts of one body's metrics. Blocks are
+// counted on entry and exit (enterBlock, leaveBlock) by whoever walks them,
+// every other node as the walk meets it (node).
+struct BodyCount {
   // The -1s cancel the function body's own block, which counts like any block.
   std::int64_t numberOfStatements = -1;
   std::int64_t currentIndentation = -1;
@@ -28,6 +25,25 @@ class metricsVisitor final : public golang::syntax::Visitor {
   std::int64_t logicalAndOrOperations = 0;
   std::int64_t cyclomaticComplexity = 1;
   std::int64_t modifiedCyclomaticComplexity = 1;
+
+  void node(const golang::syntax::Node* n);
+  void enterBlock() {
+    ++numberOfStatements;
+    ++currentIndentation;
+    if (maxIndentation < currentIndentation) maxIndentation = currentIndentation;
+  }
+  void leaveBlock() { --currentIndentation; }
+  BodyMetrics result() const;
+};
+
+// metricsVisitor counts while the walk descends. Blocks are walked by the
+// visitor itself, so that it knows when a block's statements end and can
+// track the nesting level.
+class metricsVisitor final : public golang::syntax::Visitor {
+ public:
+  golang::syntax::Visitor* Visit(golang::syntax::Node* node) override;
+
+  BodyCount count;
 
  private:
   void visitBlock(golang::syntax::BlockStmt* block);

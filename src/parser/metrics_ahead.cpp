@@ -16,7 +16,6 @@ BodiesMeasuredAhead::BodiesMeasuredAhead(const std::vector<Function*>& functions
     if (helper_->started()) return;
     helper_.reset();
   }
-  measureAll();
 }
 
 BodiesMeasuredAhead::~BodiesMeasuredAhead() {
@@ -28,13 +27,14 @@ void BodiesMeasuredAhead::measureAll() {
 }
 
 std::size_t BodiesMeasuredAhead::finish(golang::source::Arena& arena) {
-  if (helper_ != nullptr) {
+  const bool measured = helper_ != nullptr;
+  if (measured) {
     helper_->join();
     helper_.reset();
   }
   for (std::size_t i = 0; i < functions_.size(); ++i) {
     Function* fn = functions_[i];
-    if (fn->Metrics == nullptr) fn->Metrics = arena.make<BodyMetrics>(measures_[i]);
+    if (fn->Metrics == nullptr) fn->Metrics = arena.make<BodyMetrics>(measured ? measures_[i] : calculateBodyMetrics(*fn));
   }
   return from_ + functions_.size();
 }

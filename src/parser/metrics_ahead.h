@@ -22,8 +22,10 @@ namespace parser {
 
 class BodiesMeasuredAhead {
  public:
-  // Starts measuring the bodies of functions[from..]: on a helper thread
-  // when the machine has more than one core, else on the calling thread.
+  // Starts measuring the bodies of functions[from..] on a helper thread
+  // when the machine has more than one core. Else nothing is measured
+  // ahead: the dependency pass measures the bodies it walks (inPass), and
+  // finish those it did not.
   BodiesMeasuredAhead(const std::vector<Function*>& functions, std::size_t from);
   ~BodiesMeasuredAhead();
   BodiesMeasuredAhead(const BodiesMeasuredAhead&) = delete;
@@ -33,6 +35,9 @@ class BodiesMeasuredAhead {
   // none yet its record, made in arena. It returns the index in functions
   // after the last function measured.
   std::size_t finish(golang::source::Arena& arena);
+
+  // inPass: no helper measures, so the dependency pass is to.
+  bool inPass() const { return helper_ == nullptr; }
 
  private:
   void measureAll();

@@ -56,12 +56,13 @@ Module* moduleOf(const golang::modfile::ModFile& modFile, std::string_view path)
 
 // addDependencies runs the dependency pass over every loaded file, in load
 // order, while the bodies of the functions declared so far are measured on
-// another core; the functions the pass itself makes are measured after it.
+// another core (on one core, by the pass as it walks them); the functions
+// the pass itself makes are measured after it.
 void addDependencies(Module* module) {
   // On-demand source files never join `files`, so the list is fixed here.
   const std::size_t loadedFiles = files.size();
   BodiesMeasuredAhead measuring(functionsWithBody, functionsMeasured);
-  for (std::size_t i = 0; i < loadedFiles; ++i) addFileDependencies(files[i], module);
+  for (std::size_t i = 0; i < loadedFiles; ++i) addFileDependencies(files[i], module, measuring.inPass());
   functionsMeasured = measuring.finish(modelArena());
   measureNewBodies();
 }

@@ -3,6 +3,7 @@
 // with the right exit status, and nothing on standard error.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -467,6 +468,69 @@ TEST(Driver, EscapedImportPathsNameTheirPackage) {
   std::string json = jsonLine(gomodel({tmp.path()}));
   EXPECT_NE(json.find("[\"FunctionWithBody\",1,\"main\",5,[[\"CALL\",2,5]]"), std::string::npos) << json;
   EXPECT_NE(json.find("[\"Function\",2,\"Itoa\","), std::string::npos) << json;
+}
+
+// OneCpu pins the calling thread, and so the children it starts, to the
+// first CPU it may use, for its lifetime.
+class OneCpu {
+ public:
+  OneCpu() {
+    sched_getaffinity(0, sizeof saved_, &saved_);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (CPU_ISSET(cpu, &saved_)) {
+        CPU_SET(cpu, &one);
+        break;
+      }
+    }
+    sched_setaffinity(0, sizeof one, &one);
+  }
+  ~OneCpu() { sched_setaffinity(0, sizeof saved_, &saved_); }
+
+ private:
+  cpu_set_t saved_;
+};
+
+TEST(Driver, BodiesAreMeasuredAlikeOnOneCpuAndOnMany) {
+  // On one CPU the dependency pass measures the bodies as it walks them;
+  // on more a helper measures them apart. Local declarations and function
+  // literals nested in them must count the same either way: Local has 8
+  // statements, blocks 2 deep, one && and no branches.
+  TempDir tmp;
+  tmp.write("go.mod", "module example.com/measured\n\ngo 1.22\n");
+  tmp.write("m.go",
+            "package m\n\nimport \"unsafe\"\n\n"
+            "func Local() int {\n"
+            "\ttype T [unsafe.Sizeof(func() {\n"
+            "\t\tvar x = func() bool { return true && false }\n"
+            "\t\t_ = x\n"
+            "\t})]int\n"
+            "\tvar t T\n"
+            "\treturn len(t)\n"
+            "}\n\n"
+            "func Branches(xs []int) (n int) {\n"
+            "\tfor _, x := range xs {\n"
+            "\t\tswitch {\n"
+            "\t\tcase x > 0 || x < -9:\n"
+            "\t\t\tif f := func() { n++ }; x > 1 {\n"
+            "\t\t\t\tf()\n"
+            "\t\t\t}\n"
+            "\t\tdefault:\n"
+            "\t\t\tn += len([]func(){func() {}})\n"
+            "\t\t}\n"
+            "\t}\n"
+            "\treturn\n"
+            "}\n");
+  const std::string many = jsonLine(gomodel({tmp.path()}));
+  std::string one;
+  {
+    OneCpu pinned;
+    one = jsonLine(gomodel({tmp.path()}));
+  }
+  EXPECT_EQ(one, many);
+  EXPECT_NE(one.find("\"Local\",5,"), std::string::npos) << one;
+  EXPECT_NE(one.find(",8,2,1,1,1]"), std::string::npos) << one;
 }
 
 TEST(Driver, PackagesThatDoNotCompileAreStillListed) {

@@ -108,8 +108,8 @@ TEST(MetricsVisitor, NestingLevelReturnsToStartAfterTheWalk) {
   ASSERT_NE(function, nullptr);
   parser::metricsVisitor visitor;
   golang::syntax::Walk(&visitor, function->Body);
-  EXPECT_EQ(visitor.currentIndentation, -1);
-  EXPECT_EQ(visitor.maxIndentation, 3);
+  EXPECT_EQ(visitor.count.currentIndentation, -1);
+  EXPECT_EQ(visitor.count.maxIndentation, 3);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "parser/visitor/dependencies.h"
 
+#include <algorithm>
+
 #include "golang/types/package.h"
 #include "parser/loaded_package.h"
 #include "parser/metrics.h"
@@ -209,10 +211,43 @@ bool recordsNothing(const syn::Expr* element) {
   return pair != nullptr && syn::isa<syn::BasicLit>(pair->Key) && syn::isa<syn::BasicLit>(pair->Value);
 }
 
+// bodyToMeasure is the function of decl when the walk is to measure its
+// body: one with this body and no metrics yet.
+Function* bodyToMeasure(const dependencyVisitor* v, const syn::FuncDecl* decl) {
+  if (!v->measureBodies || v->from == nullptr || v->from->kind != ElementKind::Function || decl->Body == nullptr)
+    return nullptr;
+  auto* fn = static_cast<Function*>(v->from);
+  return fn->Body == decl->Body && fn->Metrics == nullptr ? fn : nullptr;
+}
+
+// walkMeasured walks a function declaration whose body is measured on the way.
+void walkMeasured(dependencyVisitor* v, syn::FuncDecl* decl, Function* fn) {
+  BodyCount count;
+  syn::forEachChild(decl, [&](syn::Node* child) {
+    v->counting = child == decl->Body ? &count : nullptr;
+    syn::WalkWith(v, child);
+  });
+  v->counting = nullptr;
+  fn->Metrics = modelArena().make<BodyMetrics>(count.result());
+}
+
 }  // namespace
 
 syn::Visitor* dependencyVisitor::Visit(syn::Node* node) {
   if (node == nullptr) return nullptr;
+  if (counting != nullptr) {
+    // A block is walked here, statement by statement, to count its nesting:
+    // the same children in the same order as the walk below gives them.
+    if (node->kind == syn::NodeKind::BlockStmt) {
+      counting->enterBlock();
+      for (syn::Stmt* statement : syn::cast<syn::BlockStmt>(node)->List) {
+        if (statement != nullptr) syn::WalkWith(this, statement);
+      }
+      counting->leaveBlock();
+      return nullptr;
+    }
+    counting->node(node);
+  }
   switch (node->kind) {
     case syn::NodeKind::KeyValueExpr:
       if (from != nullptr) handleLhs(this, syn::cast<syn::KeyValueExpr>(node)->Key);
@@ -230,11 +265,33 @@ syn::Visitor* dependencyVisitor::Visit(syn::Node* node) {
     }
     case syn::NodeKind::TypeSpec:
       return withFrom(elementOf(defOf(this, syn::cast<syn::TypeSpec>(node)->Name)));
-    case syn::NodeKind::FuncDecl:
-      return withFrom(elementOf(defOf(this, syn::cast<syn::FuncDecl>(node)->Name)));
-    case syn::NodeKind::ValueSpec:
+    case syn::NodeKind::FuncDecl: {
+      auto* decl = syn::cast<syn::FuncDecl>(node);
+      dependencyVisitor* inner = withFrom(elementOf(defOf(this, decl->Name)));
+      Function* fn = bodyToMeasure(inner, decl);
+      if (fn == nullptr) return inner;
+      walkMeasured(inner, decl, fn);
+      return nullptr;
+    }
+    case syn::NodeKind::ValueSpec: {
       if (from != nullptr) return this;
-      return valueSpecRule(this, syn::cast<syn::ValueSpec>(node));
+      auto* spec = syn::cast<syn::ValueSpec>(node);
+      if (counting == nullptr) return valueSpecRule(this, spec);
+      // A specification without an element to record for (inside a local
+      // type, in a body measured) walks only some of its children: the
+      // body's counts take all of them, the rule a visitor that counts none.
+      metricsVisitor apart;
+      apart.count.currentIndentation = counting->currentIndentation;
+      syn::forEachChild(spec, [&](syn::Node* child) { syn::WalkWith(&apart, child); });
+      counting->numberOfStatements += apart.count.numberOfStatements + 1;
+      counting->maxIndentation = std::max(counting->maxIndentation, apart.count.maxIndentation);
+      counting->logicalAndOrOperations += apart.count.logicalAndOrOperations;
+      counting->cyclomaticComplexity += apart.count.cyclomaticComplexity - 1;
+      counting->modifiedCyclomaticComplexity += apart.count.modifiedCyclomaticComplexity - 1;
+      dependencyVisitor* plain = withFrom(from);
+      plain->counting = nullptr;
+      return valueSpecRule(plain, spec);
+    }
     case syn::NodeKind::AssignStmt:
       if (from != nullptr) {
         for (syn::Expr* lhs : syn::cast<syn::AssignStmt>(node)->Lhs) handleLhs(this, lhs);
@@ -272,7 +329,7 @@ void compactDependencies(const List<ProgrammingElement*>& elements) {
 
 }  // namespace
 
-void addFileDependencies(SourceFile* file, Module* module) {
+void addFileDependencies(SourceFile* file, Module* module, bool measureBodies) {
   if (file->Root == nullptr || file->Package == nullptr) return;
   std::deque<dependencyVisitor> made;
   dependencyVisitor root;
@@ -280,6 +337,7 @@ void addFileDependencies(SourceFile* file, Module* module) {
   root.source = file;
   root.fileSet = file->Package->Fset;
   root.made = &made;
+  root.measureBodies = measureBodies;
   golang::syntax::WalkWith(&root, file->Root);
   // The file's elements are complete: their lists need no room to grow.
   compactDependencies(file->Children);

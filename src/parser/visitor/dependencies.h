@@ -11,6 +11,7 @@
 #include <deque>
 
 #include "golang/syntax/walk.h"
+#include "parser/metrics.h"
 #include "parser/model/model.h"
 #include "parser/visitor/on_demand.h"
 
@@ -26,6 +27,11 @@ class dependencyVisitor final : public golang::syntax::Visitor {
   golang::source::PositionTable* fileSet = nullptr;
   // The visitors made during one file's walk; they live until it ends.
   std::deque<dependencyVisitor>* made = nullptr;
+  // measureBodies: the walk also measures the bodies of the functions it
+  // meets that have no metrics yet (none were measured ahead), so that the
+  // trees are walked once; counting holds the counts of the body walked.
+  bool measureBodies = false;
+  BodyCount* counting = nullptr;
 
   dependencyVisitor* withFrom(ProgrammingElement* element);
   OnDemand creators() const { return OnDemand{module, fileSet}; }
@@ -34,8 +40,9 @@ class dependencyVisitor final : public golang::syntax::Visitor {
 // handleLhs records at most one WRITE for an expression in target position.
 void handleLhs(dependencyVisitor* v, golang::syntax::Expr* expr);
 
-// addFileDependencies runs the dependency pass over one file.
-void addFileDependencies(SourceFile* file, Module* module);
+// addFileDependencies runs the dependency pass over one file, measuring the
+// bodies it meets that have no metrics yet when measureBodies.
+void addFileDependencies(SourceFile* file, Module* module, bool measureBodies);
 // measureNewBodies computes the metrics of every function in
 // functionsWithBody from functionsMeasured on.
 void measureNewBodies();
