@@ -1,51 +1,8 @@
 #include "parser/metrics.h"
 
-#include <string_view>
-
 namespace parser {
 
 using namespace golang::syntax;
-
-namespace {
-
-constexpr bool isStatement(NodeKind kind) {
-  switch (kind) {
-#define NODE(name, base) \
-  case NodeKind::name:   \
-    return std::string_view(#base) == "Stmt";
-#include "golang/syntax/node_kinds.def"
-  }
-  return false;
-}
-
-}  // namespace
-
-void BodyCount::node(const Node* n) {
-  switch (n->kind) {
-    case NodeKind::IfStmt:
-    case NodeKind::ForStmt:
-      ++numberOfStatements;
-      ++cyclomaticComplexity;
-      ++modifiedCyclomaticComplexity;
-      return;
-    case NodeKind::SwitchStmt:
-      ++numberOfStatements;
-      ++modifiedCyclomaticComplexity;
-      return;
-    case NodeKind::CaseClause:
-      // A decision point, not a statement of its own.
-      ++cyclomaticComplexity;
-      return;
-    case NodeKind::BinaryExpr: {
-      Token op = cast<BinaryExpr>(n)->Op;
-      if (op == Token::LAND || op == Token::LOR) ++logicalAndOrOperations;
-      return;
-    }
-    default:
-      if (isStatement(n->kind)) ++numberOfStatements;
-      return;
-  }
-}
 
 BodyMetrics BodyCount::result() const {
   BodyMetrics metrics;

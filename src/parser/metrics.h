@@ -7,12 +7,24 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "golang/syntax/ast.h"
 #include "golang/syntax/walk.h"
 #include "parser/model/elements.h"
 
 namespace parser {
+
+// isStatement tells the statement kinds of nodes.
+constexpr bool isStatement(golang::syntax::NodeKind kind) {
+  switch (kind) {
+#define NODE(name, base)              \
+  case golang::syntax::NodeKind::name: \
+    return std::string_view(#base) == "Stmt";
+#include "golang/syntax/node_kinds.def"
+  }
+  return false;
+}
 
 // BodyCount holds the running counts of one body's metrics. Blocks are
 // counted on entry and exit (enterBlock, leaveBlock) by whoever walks them,
@@ -26,7 +38,33 @@ struct BodyCount {
   std::int64_t cyclomaticComplexity = 1;
   std::int64_t modifiedCyclomaticComplexity = 1;
 
-  void node(const golang::syntax::Node* n);
+  void node(const golang::syntax::Node* n) {
+    using golang::syntax::NodeKind;
+    switch (n->kind) {
+      case NodeKind::IfStmt:
+      case NodeKind::ForStmt:
+        ++numberOfStatements;
+        ++cyclomaticComplexity;
+        ++modifiedCyclomaticComplexity;
+        return;
+      case NodeKind::SwitchStmt:
+        ++numberOfStatements;
+        ++modifiedCyclomaticComplexity;
+        return;
+      case NodeKind::CaseClause:
+        // A decision point, not a statement of its own.
+        ++cyclomaticComplexity;
+        return;
+      case NodeKind::BinaryExpr: {
+        const golang::syntax::Token op = golang::syntax::cast<golang::syntax::BinaryExpr>(n)->Op;
+        if (op == golang::syntax::Token::LAND || op == golang::syntax::Token::LOR) ++logicalAndOrOperations;
+        return;
+      }
+      default:
+        if (isStatement(n->kind)) ++numberOfStatements;
+        return;
+    }
+  }
   void enterBlock() {
     ++numberOfStatements;
     ++currentIndentation;
