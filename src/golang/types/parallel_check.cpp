@@ -42,6 +42,9 @@ namespace golang::types {
 
 namespace {
 
+// A thread's arena expected to hold more than this takes huge pages from the start.
+constexpr std::size_t kLargeThreadArena = std::size_t{8} << 20;
+
 // Candidates are the roots that may be checked in parallel, listing order.
 struct Candidates {
   // Whether roots may import the standard library's packages: they never
@@ -322,9 +325,13 @@ std::unordered_set<const load::ListedPackage*> checkRootsInParallel(
     return it->second;
   };
   SharedTypes sharing(st.arena);
-  // Every thread, this one too, makes its objects in an arena of its own.
+  // Every thread, this one too, makes its objects in an arena of its own,
+  // in huge pages from the start when each thread's share of the objects
+  // (about one and a half times the sources parsed) will be big.
+  const bool large = 3 * st.preparsedBytes / 2 / threads >= kLargeThreadArena;
   std::vector<std::unique_ptr<source::Arena>> arenas;
   arenas.push_back(std::make_unique<source::Arena>(1 << 20));
+  if (large) arenas.back()->growsLarge();
   source::ThreadArena mine(*arenas.back());
   Scheduler scheduler(candidates, checked, collect, sharing, 16 * static_cast<std::size_t>(threads));
   std::vector<std::unique_ptr<source::DeepStackThread>> helpers;
@@ -336,6 +343,7 @@ std::unordered_set<const load::ListedPackage*> checkRootsInParallel(
     const std::size_t helperCount = std::min<std::size_t>(threads, candidates.roots.size()) - 1;
     for (std::size_t w = 0; w < helperCount; ++w) {
       arenas.push_back(std::make_unique<source::Arena>(1 << 20));
+      if (large) arenas.back()->growsLarge();
       source::Arena* own = arenas.back().get();
       auto helper = std::make_unique<source::DeepStackThread>([&scheduler, own] {
         source::ThreadArena helperArena(*own);

@@ -81,7 +81,8 @@ void preparseRoots(Program::State& st, const std::vector<load::ListedPackage*>& 
   }
   const bool large = 3 * sourceBytes / threads >= kLargeArena;
   // The checker's objects and types take about one and a half times it.
-  if (3 * sourceBytes / 2 >= kLargeArena) st.arena.growsLarge();
+  st.preparsedBytes += sourceBytes;
+  if (3 * st.preparsedBytes / 2 >= kLargeArena) st.arena.growsLarge();
   std::size_t firstArena = st.parseArenas.size();
   for (unsigned w = 0; w < threads; ++w) {
     st.parseArenas.push_back(std::make_unique<source::Arena>(1 << 20));

@@ -64,6 +64,9 @@ struct Program::State {
   // full name, until their package is loaded.
   std::unordered_map<std::string, ParseAhead::ParsedFile> dependenciesAhead;
   std::vector<std::unique_ptr<source::Arena>> parseArenas;
+  // The bytes of the files parsed before checking (preparseRoots): the
+  // checker's objects take about one and a half times as many.
+  std::size_t preparsedBytes = 0;
 
   // Dependencies handed out from part of their files (package.h), by record.
   std::unordered_map<const load::ListedPackage*, PartialPackage*> partials;
