@@ -335,8 +335,10 @@ void Scanner::seek(std::uint32_t offset) {
 void Scanner::next() {
   // The common tokens (identifiers and keywords, plain integers, strings
   // and the most frequent punctuation) are scanned here with the offset in
-  // a local and the results stored once at the end; anything else, and
-  // every error, takes nextSlow from the token's first byte.
+  // a local and the results stored once at the end (a Token is a byte, so
+  // each store of one may alias the fields, which the compiler then reads
+  // again); anything else, and every error, takes nextSlow from the
+  // token's first byte.
   if (pendingNewline_ != 0) {
     nextSlow();
     return;
