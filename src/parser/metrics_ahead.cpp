@@ -8,10 +8,10 @@ namespace parser {
 
 BodiesMeasuredAhead::BodiesMeasuredAhead(const std::vector<Function*>& functions, std::size_t from)
     : from_(from < functions.size() ? from : functions.size()),
-      functions_(functions.begin() + static_cast<std::ptrdiff_t>(from_), functions.end()),
-      measures_(functions_.size()) {
+      functions_(functions.begin() + static_cast<std::ptrdiff_t>(from_), functions.end()) {
   if (functions_.empty()) return;
   if (golang::source::availableCores() > 1) {
+    measures_.resize(functions_.size());
     helper_ = std::make_unique<golang::source::DeepStackThread>([this] { measureAll(); });
     if (helper_->started()) return;
     helper_.reset();

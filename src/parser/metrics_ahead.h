@@ -44,7 +44,7 @@ class BodiesMeasuredAhead {
 
   std::size_t from_;
   std::vector<Function*> functions_;  // a copy: the caller's list may grow meanwhile
-  std::vector<BodyMetrics> measures_;  // parallel to functions_
+  std::vector<BodyMetrics> measures_;  // parallel to functions_, when a helper measures
   std::unique_ptr<golang::source::DeepStackThread> helper_;
 };
 

@@ -359,6 +359,12 @@ void Scanner::next() {
     off_ = off;
     nextSlow();
   };
+  // orAssign is plain, or withAssign when a '=' follows (taken with it).
+  auto orAssign = [&](Token plain, Token withAssign) {
+    if (p[1] != '=') return plain;
+    ++e;
+    return withAssign;
+  };
   const Start start = kStart.table[c];
   if (start == Start::Letter) {
     while (kIdent.table[static_cast<unsigned char>(*e)]) ++e;
@@ -440,25 +446,13 @@ void Scanner::next() {
         t = Token::PERIOD;
         break;
       case ':':
-        t = Token::COLON;
-        if (p[1] == '=') {
-          t = Token::DEFINE;
-          ++e;
-        }
+        t = orAssign(Token::COLON, Token::DEFINE);
         break;
       case '=':
-        t = Token::ASSIGN;
-        if (p[1] == '=') {
-          t = Token::EQL;
-          ++e;
-        }
+        t = orAssign(Token::ASSIGN, Token::EQL);
         break;
       case '*':
-        t = Token::MUL;
-        if (p[1] == '=') {
-          t = Token::MUL_ASSIGN;
-          ++e;
-        }
+        t = orAssign(Token::MUL, Token::MUL_ASSIGN);
         break;
       default:
         return slow();
@@ -485,10 +479,6 @@ void Scanner::nextSlow() {
     tok = Token::SEMICOLON;
     newline = true;
     return;
-  }
-  {
-    const bool* blank = insertSemi_ ? kBlank.keepsNewline : kBlank.skipsNewline;
-    while (blank[static_cast<unsigned char>(src_[off_])]) ++off_;
   }
   const std::uint32_t start = off_;
   pos = base_ + start;
@@ -550,17 +540,6 @@ void Scanner::nextSlow() {
         lit = std::string_view(src_ + start, 1);
         insertSemi = insertSemi_;
         break;
-      case '\n':
-        insertSemi_ = false;
-        tok = Token::SEMICOLON;
-        newline = true;
-        end = pos + 1;
-        return;
-      case '"':
-        tok = Token::STRING;
-        scanString(start);
-        insertSemi = true;
-        break;
       case '\'':
         tok = Token::CHAR;
         scanRune(start);
@@ -571,42 +550,12 @@ void Scanner::nextSlow() {
         scanRawString(start);
         insertSemi = true;
         break;
-      case ':':
-        tok = two(Token::COLON, Token::DEFINE);
-        break;
       case '.':
         tok = Token::PERIOD;
         if (n == '.' && src_[off_ + 1] == '.') {
           off_ += 2;
           tok = Token::ELLIPSIS;
         }
-        break;
-      case ',':
-        tok = Token::COMMA;
-        break;
-      case ';':
-        tok = Token::SEMICOLON;
-        break;
-      case '(':
-        tok = Token::LPAREN;
-        break;
-      case ')':
-        tok = Token::RPAREN;
-        insertSemi = true;
-        break;
-      case '[':
-        tok = Token::LBRACK;
-        break;
-      case ']':
-        tok = Token::RBRACK;
-        insertSemi = true;
-        break;
-      case '{':
-        tok = Token::LBRACE;
-        break;
-      case '}':
-        tok = Token::RBRACE;
-        insertSemi = true;
         break;
       case '+':
         if (n == '+') {
@@ -625,9 +574,6 @@ void Scanner::nextSlow() {
         } else {
           tok = two(Token::SUB, Token::SUB_ASSIGN);
         }
-        break;
-      case '*':
-        tok = two(Token::MUL, Token::MUL_ASSIGN);
         break;
       case '/':
         if (n == '/' || n == '*') {
@@ -665,9 +611,6 @@ void Scanner::nextSlow() {
         } else {
           tok = two(Token::GTR, Token::GEQ);
         }
-        break;
-      case '=':
-        tok = two(Token::ASSIGN, Token::EQL);
         break;
       case '!':
         tok = two(Token::NOT, Token::NEQ);
@@ -732,13 +675,7 @@ void Scanner::scanIdentifier(std::uint32_t start) {
 }
 
 void Scanner::scanNumber(std::uint32_t start) {
-  if (const char* p = isDecimal(static_cast<unsigned char>(src_[off_])) ? plainIntegerEnd(src_ + off_) : nullptr;
-      p != nullptr) {
-    tok = Token::INT;
-    off_ = static_cast<std::uint32_t>(p - src_);
-    lit = std::string_view(src_ + start, off_ - start);
-    return;
-  }
+  // Plain integers never come here: next takes them (plainIntegerEnd).
   auto cur = [&]() -> int { return static_cast<unsigned char>(src_[off_]); };
   std::int64_t invalid = -1;
   auto digits = [&](int base, bool record) {

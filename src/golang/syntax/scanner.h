@@ -51,7 +51,8 @@ class Scanner {
   std::string_view goBuildLine() const { return goBuildLine_; }
 
  private:
-  // nextSlow scans any token from off_, with every check and error.
+  // nextSlow scans, from off_ (its first byte: next skipped the blanks),
+  // a token that next does not take itself, with every check and error.
   void nextSlow();
   void error(std::uint32_t offset, std::string message);
   void scanIdentifier(std::uint32_t start);

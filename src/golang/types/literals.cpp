@@ -149,13 +149,6 @@ std::string mapKey(const constant::Value& v) {
   }
 }
 
-// plainValue reads lit when it is a decimal integer literal of at most 19
-// digits or a hexadecimal one of at most 16, without underscores (values
-// that fit 64 bits with no check): the one kind of element (or key) a
-// table literal has by the hundred thousand. Such a literal, checked where
-// its value fits, records nothing and reports nothing, so it needs no
-// constant. Anything else (octal, binary, underscores, other kinds, larger
-// values) is checked the ordinary way.
 // kHexDigits maps a byte to its value as a hexadecimal digit, 0xFF for a
 // byte that is none: one load a digit for the tables' long runs of them.
 constexpr std::array<std::uint8_t, 256> kHexDigits = [] {
@@ -169,6 +162,13 @@ constexpr std::array<std::uint8_t, 256> kHexDigits = [] {
   return digits;
 }();
 
+// plainValue reads lit when it is a decimal integer literal of at most 19
+// digits or a hexadecimal one of at most 16, without underscores (values
+// that fit 64 bits with no check): the one kind of element (or key) a
+// table literal has by the hundred thousand. Such a literal, checked where
+// its value fits, records nothing and reports nothing, so it needs no
+// constant. Anything else (octal, binary, underscores, other kinds, larger
+// values) is checked the ordinary way.
 bool plainValue(const syntax::BasicLit* lit, std::uint64_t& value) {
   if (lit == nullptr || lit->LitKind != Token::INT) return false;
   std::string_view text = lit->Value();

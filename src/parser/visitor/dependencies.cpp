@@ -1,7 +1,5 @@
 #include "parser/visitor/dependencies.h"
 
-#include <algorithm>
-
 #include "golang/types/package.h"
 #include "parser/loaded_package.h"
 #include "parser/metrics.h"
@@ -281,13 +279,9 @@ syn::Visitor* dependencyVisitor::Visit(syn::Node* node) {
       // type, in a body measured) walks only some of its children: the
       // body's counts take all of them, the rule a visitor that counts none.
       metricsVisitor apart;
-      apart.count.currentIndentation = counting->currentIndentation;
+      apart.count = *counting;
       syn::forEachChild(spec, [&](syn::Node* child) { syn::WalkWith(&apart, child); });
-      counting->numberOfStatements += apart.count.numberOfStatements + 1;
-      counting->maxIndentation = std::max(counting->maxIndentation, apart.count.maxIndentation);
-      counting->logicalAndOrOperations += apart.count.logicalAndOrOperations;
-      counting->cyclomaticComplexity += apart.count.cyclomaticComplexity - 1;
-      counting->modifiedCyclomaticComplexity += apart.count.modifiedCyclomaticComplexity - 1;
+      *counting = apart.count;
       dependencyVisitor* plain = withFrom(from);
       plain->counting = nullptr;
       return valueSpecRule(plain, spec);
