@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -23,11 +24,24 @@ class NameIndex {
   // Lists up to this long are searched linearly by their owners.
   static constexpr std::size_t kMinimum = 12;
 
-  // hashOf is the hash names are indexed by (FNV-1a: names are short); never 0.
+  // hashOf is the hash names are indexed by; never 0. It reads a name a
+  // word at a time (a short one in two overlapping loads) and folds each
+  // word in with a wide multiply: hashing every identifier byte by byte
+  // cost more than the lookups themselves.
   static std::uint64_t hashOf(std::string_view name) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : name) h = (h ^ c) * 1099511628211ull;
-    return h | 1;
+    const char* p = name.data();
+    std::size_t n = name.size();
+    std::uint64_t h = kSeed ^ n;
+    if (n >= 8) {
+      for (; n > 8; p += 8, n -= 8) h = fold(h, load64(p));
+      h = fold(h, load64(p + n - 8));  // the last word, overlapping the one before
+    } else if (n >= 4) {
+      h = fold(h, load32(p) | (std::uint64_t{load32(p + n - 4)} << 32));
+    } else if (n > 0) {
+      const auto* b = reinterpret_cast<const unsigned char*>(p);
+      h = fold(h, std::uint64_t{b[0]} | std::uint64_t{b[n / 2]} << 8 | std::uint64_t{b[n - 1]} << 16);
+    }
+    return fold(h, kSeed) | 1;
   }
 
   // complete indexes the first count entries now, so that later lookups of
@@ -111,6 +125,23 @@ class NameIndex {
     }
     indexed_ = count;
     return distinct;
+  }
+
+  static constexpr std::uint64_t kSeed = 0x9E3779B97F4A7C15ull;
+  // fold mixes w into h: the two halves of their 128-bit product, xored.
+  static std::uint64_t fold(std::uint64_t h, std::uint64_t w) {
+    const unsigned __int128 m = static_cast<unsigned __int128>(h ^ w) * 0xD6E8FEB86659FD93ull;
+    return static_cast<std::uint64_t>(m) ^ static_cast<std::uint64_t>(m >> 64);
+  }
+  static std::uint64_t load64(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+  }
+  static std::uint32_t load32(const char* p) {
+    std::uint32_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
   }
 
   std::vector<Slot> slots_;

@@ -38,7 +38,7 @@ bool Object::sharedUnderLock() {
          resolvable(this) && std::atomic_ref<Color>(color).load(std::memory_order_acquire) != Color::Black;
 }
 
-Type* Object::type() {
+Type* Object::typeCompleting() {
   if (sharedUnderLock()) [[unlikely]] {
     SharedTypesLock hold;
     if (typ == nullptr && color != Color::Black) pkg->resolver->resolveObject(this);

@@ -7,7 +7,7 @@
 // Resolver to complete the declaration first, so answers never depend on
 // the order in which they are asked for.
 //
-// Owns: nothing. Calls: type.h, constant.h; Resolver (implemented by the checker).
+// Owns: nothing. Calls: type.h, constant.h, shared_types.h; Resolver (implemented by the checker).
 #pragma once
 
 #include <atomic>
@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "golang/types/constant.h"
+#include "golang/types/shared_types.h"
 #include "golang/types/type.h"
 
 namespace golang::types {
@@ -81,7 +82,15 @@ struct Object {
   // type returns the object's type, completing the declaration first if
   // needed: under the shared-types lock while threads share types, unless
   // the declaration is the thread's own or complete (shared_types.h).
-  Type* type();
+  // Inline for what it mostly is: a type already there, on one thread or
+  // on a declaration complete (black) for every thread.
+  Type* type() {
+    if (shared_types::active.load(std::memory_order_relaxed) == 0 ||
+        std::atomic_ref<Color>(color).load(std::memory_order_acquire) == Color::Black) {
+      if (typ != nullptr) return typ;
+    }
+    return typeCompleting();
+  }
   // typeSoFar is typ as far as it is known, without completing the
   // declaration: null before it is begun (read under the lock while types
   // are shared, as for type()).
@@ -97,6 +106,8 @@ struct Object {
   // under the shared-types lock: while threads share types, one of another
   // package, not complete yet.
   bool sharedUnderLock();
+  // typeCompleting is type() for a declaration not known to be complete.
+  Type* typeCompleting();
 };
 
 // isExportedName: the first rune is an upper-case letter (Unicode Lu).

@@ -198,7 +198,6 @@ bool comparableImpl(Type* t, bool dynamic, std::pmr::vector<Type*>& seen, int de
 
 }  // namespace
 
-bool isValid(Type* t) { return unalias(t) != invalidType(); }
 bool isBoolean(Type* t) { return isBasic(t, IsBoolean); }
 bool isInteger(Type* t) { return isBasic(t, IsInteger); }
 bool isUnsigned(Type* t) { return isBasic(t, IsUnsigned); }

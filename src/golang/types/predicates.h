@@ -1,14 +1,15 @@
 // Type predicates and relations: identity, comparability, default types,
 // and the helpers that test basic-type properties through type sets.
 //
-// Owns: nothing. Calls: type.h, typeset.h.
+// Owns: nothing. Calls: type.h, typeset.h, universe.h.
 #pragma once
 
 #include "golang/types/type.h"
+#include "golang/types/universe.h"
 
 namespace golang::types {
 
-bool isValid(Type* t);
+inline bool isValid(Type* t) { return unalias(t) != invalidType(); }
 bool isBoolean(Type* t);   // underlying is a Basic with the property
 bool isInteger(Type* t);
 bool isUnsigned(Type* t);

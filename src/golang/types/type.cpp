@@ -169,16 +169,14 @@ Type* resolveAliasChain(Alias* start) {
 
 }  // namespace
 
-Type* unalias(Type* t) {
-  auto* a = as<Alias>(t);
-  if (a == nullptr) return t;
+Type* unaliasResolving(Alias* a) {
   if (Type* actual = settled(a->actual)) return actual;
   return resolveAliasLocked(a);
 }
 
 Named* asNamed(Type* t) { return as<Named>(unalias(t)); }
 
-Type* underlying(Type* t) {
+Type* underlyingResolving(Type* t) {
   if (t == nullptr) return invalidType();
   switch (t->kind) {
     case TypeKind::Alias:

@@ -26,6 +26,7 @@
 #include "golang/source/arena.h"
 #include "golang/source/position_table.h"
 #include "golang/types/name_index.h"
+#include "golang/types/shared_types.h"
 
 namespace golang::types {
 
@@ -62,7 +63,7 @@ enum class TypeKind : std::uint8_t {
 
 struct Type {
   TypeKind kind;
-  explicit Type(TypeKind k) : kind(k) {}
+  constexpr explicit Type(TypeKind k) : kind(k) {}
 };
 
 template <class T>
@@ -129,7 +130,7 @@ enum BasicInfo : std::uint16_t {
 // the kinds Uint8 and Int32 and their own names, so they print as written.
 struct Basic : Type {
   GOMODEL_TYPE(Basic)
-  Basic(BasicKind k, std::uint16_t i, std::string_view n)
+  constexpr Basic(BasicKind k, std::uint16_t i, std::string_view n)
       : Type(TypeKind::Basic), basicKind(k), info(i), name(n) {}
   BasicKind basicKind;
   std::uint16_t info;
@@ -317,10 +318,33 @@ struct Alias : Type {
 // TypeParam it is its constraint interface, as in go/types; for everything
 // else it is the type itself. Never null: invalid or cyclic types give
 // invalidType().
-Type* underlying(Type* t);
+// Inline: operands ask for it all the time, and for most types it is the
+// type itself or the named type's settled underlying type.
+inline Type* underlying(Type* t);
 // unalias follows Alias chains to the actual type (lazily resolved; a cyclic
 // alias gives invalidType()). Null stays null.
-Type* unalias(Type* t);
+inline Type* unalias(Type* t);
+// The out-of-line rest of both: an alias, a named type not yet resolved, a
+// type parameter, or null.
+Type* underlyingResolving(Type* t);
+Type* unaliasResolving(Alias* a);
+
+inline Type* underlying(Type* t) {
+  // The kinds that resolve to something else come last.
+  static_assert(TypeKind::Named > TypeKind::Union && TypeKind::TypeParam > TypeKind::Named &&
+                TypeKind::Alias > TypeKind::Named);
+  if (t != nullptr) {
+    if (t->kind < TypeKind::Named) return t;
+    if (t->kind == TypeKind::Named) {
+      if (Type* u = settled(static_cast<Named*>(t)->underlyingType)) return u;
+    }
+  }
+  return underlyingResolving(t);
+}
+inline Type* unalias(Type* t) {
+  if (t == nullptr || t->kind != TypeKind::Alias) return t;
+  return unaliasResolving(static_cast<Alias*>(t));
+}
 // asNamed returns unalias(t) as a Named, or null.
 Named* asNamed(Type* t);
 

@@ -8,42 +8,40 @@
 
 namespace golang::types {
 
-namespace {
+namespace detail {
 
-struct BasicSpec {
-  BasicKind kind;
-  std::uint16_t info;
-  std::string_view name;
+constinit Basic predeclaredBasics[kBasicKinds] = {
+    Basic(BasicKind::Invalid, 0, "invalid type"),
+    Basic(BasicKind::Bool, IsBoolean, "bool"),
+    Basic(BasicKind::Int, IsInteger, "int"),
+    Basic(BasicKind::Int8, IsInteger, "int8"),
+    Basic(BasicKind::Int16, IsInteger, "int16"),
+    Basic(BasicKind::Int32, IsInteger, "int32"),
+    Basic(BasicKind::Int64, IsInteger, "int64"),
+    Basic(BasicKind::Uint, IsInteger | IsUnsigned, "uint"),
+    Basic(BasicKind::Uint8, IsInteger | IsUnsigned, "uint8"),
+    Basic(BasicKind::Uint16, IsInteger | IsUnsigned, "uint16"),
+    Basic(BasicKind::Uint32, IsInteger | IsUnsigned, "uint32"),
+    Basic(BasicKind::Uint64, IsInteger | IsUnsigned, "uint64"),
+    Basic(BasicKind::Uintptr, IsInteger | IsUnsigned, "uintptr"),
+    Basic(BasicKind::Float32, IsFloat, "float32"),
+    Basic(BasicKind::Float64, IsFloat, "float64"),
+    Basic(BasicKind::Complex64, IsComplex, "complex64"),
+    Basic(BasicKind::Complex128, IsComplex, "complex128"),
+    Basic(BasicKind::String, IsString, "string"),
+    Basic(BasicKind::UnsafePointer, 0, "Pointer"),
+    Basic(BasicKind::UntypedBool, IsBoolean | IsUntyped, "untyped bool"),
+    Basic(BasicKind::UntypedInt, IsInteger | IsUntyped, "untyped int"),
+    Basic(BasicKind::UntypedRune, IsInteger | IsUntyped, "untyped rune"),
+    Basic(BasicKind::UntypedFloat, IsFloat | IsUntyped, "untyped float"),
+    Basic(BasicKind::UntypedComplex, IsComplex | IsUntyped, "untyped complex"),
+    Basic(BasicKind::UntypedString, IsString | IsUntyped, "untyped string"),
+    Basic(BasicKind::UntypedNil, IsUntyped, "untyped nil"),
 };
 
-constexpr std::array<BasicSpec, 26> kBasics = {{
-    {BasicKind::Invalid, 0, "invalid type"},
-    {BasicKind::Bool, IsBoolean, "bool"},
-    {BasicKind::Int, IsInteger, "int"},
-    {BasicKind::Int8, IsInteger, "int8"},
-    {BasicKind::Int16, IsInteger, "int16"},
-    {BasicKind::Int32, IsInteger, "int32"},
-    {BasicKind::Int64, IsInteger, "int64"},
-    {BasicKind::Uint, IsInteger | IsUnsigned, "uint"},
-    {BasicKind::Uint8, IsInteger | IsUnsigned, "uint8"},
-    {BasicKind::Uint16, IsInteger | IsUnsigned, "uint16"},
-    {BasicKind::Uint32, IsInteger | IsUnsigned, "uint32"},
-    {BasicKind::Uint64, IsInteger | IsUnsigned, "uint64"},
-    {BasicKind::Uintptr, IsInteger | IsUnsigned, "uintptr"},
-    {BasicKind::Float32, IsFloat, "float32"},
-    {BasicKind::Float64, IsFloat, "float64"},
-    {BasicKind::Complex64, IsComplex, "complex64"},
-    {BasicKind::Complex128, IsComplex, "complex128"},
-    {BasicKind::String, IsString, "string"},
-    {BasicKind::UnsafePointer, 0, "Pointer"},
-    {BasicKind::UntypedBool, IsBoolean | IsUntyped, "untyped bool"},
-    {BasicKind::UntypedInt, IsInteger | IsUntyped, "untyped int"},
-    {BasicKind::UntypedRune, IsInteger | IsUntyped, "untyped rune"},
-    {BasicKind::UntypedFloat, IsFloat | IsUntyped, "untyped float"},
-    {BasicKind::UntypedComplex, IsComplex | IsUntyped, "untyped complex"},
-    {BasicKind::UntypedString, IsString | IsUntyped, "untyped string"},
-    {BasicKind::UntypedNil, IsUntyped, "untyped nil"},
-}};
+}  // namespace detail
+
+namespace {
 
 struct BuiltinSpec {
   BuiltinId id;
@@ -71,7 +69,6 @@ struct Universe {
   source::Arena arena;
   Scope* scope = nullptr;
   Package* unsafe = nullptr;
-  std::array<Basic*, 26> basics{};
   Basic* byteType = nullptr;
   Basic* runeType = nullptr;
   Alias* any = nullptr;
@@ -86,13 +83,11 @@ struct Universe {
     unsafe->path = "unsafe";
     unsafe->name = "unsafe";
     unsafe->scope = arena.make<Scope>(scope, NoPos, NoPos, "package unsafe");
-    for (std::size_t i = 0; i < basics.size(); ++i) {
-      const BasicSpec& b = kBasics[i];
-      basics[i] = arena.make<Basic>(b.kind, b.info, b.name);
-      if (b.kind == BasicKind::UnsafePointer) {
-        define(unsafe->scope, typeName(b.name, basics[i]), unsafe);
+    for (Basic& b : detail::predeclaredBasics) {
+      if (b.basicKind == BasicKind::UnsafePointer) {
+        define(unsafe->scope, typeName(b.name, &b), unsafe);
       } else if (b.name.find(' ') == std::string_view::npos) {
-        define(scope, typeName(b.name, basics[i]), nullptr);
+        define(scope, typeName(b.name, &b), nullptr);
       }
     }
     byteType = arena.make<Basic>(BasicKind::Uint8, IsInteger | IsUnsigned, "byte");
@@ -109,13 +104,13 @@ struct Universe {
     iota = iotaConst;
     auto* nil = arena.make<Nil>();
     nil->name = "nil";
-    nil->typ = basics[static_cast<int>(BasicKind::UntypedNil)];
+    nil->typ = basicType(BasicKind::UntypedNil);
     define(scope, nil, nullptr);
     for (const BuiltinSpec& b : kBuiltins) {
       auto* obj = arena.make<Builtin>();
       obj->name = b.name;
       obj->id = b.id;
-      obj->typ = basics[0];
+      obj->typ = invalidType();
       obj->color = Color::Black;
       define(b.unsafe ? unsafe->scope : scope, obj, b.unsafe ? unsafe : nullptr);
     }
@@ -137,7 +132,7 @@ struct Universe {
   Const* defineConst(std::string_view name, BasicKind k) {
     auto* c = arena.make<Const>();
     c->name = name;
-    c->typ = basics[static_cast<int>(k)];
+    c->typ = basicType(k);
     define(scope, c, nullptr);
     return c;
   }
@@ -170,7 +165,7 @@ struct Universe {
     recv->typ = error;
     auto* result = arena.make<Var>();
     result->varKind = VarKind::ResultVar;
-    result->typ = basics[static_cast<int>(BasicKind::String)];
+    result->typ = basicType(BasicKind::String);
     auto* sig = arena.make<Signature>();
     sig->recv = recv;
     sig->params = arena.make<Tuple>();
@@ -211,7 +206,6 @@ Universe& theUniverse() {
 }  // namespace
 
 Scope* universe() { return theUniverse().scope; }
-Basic* basicType(BasicKind k) { return theUniverse().basics[static_cast<std::size_t>(k)]; }
 Basic* universeByte() { return theUniverse().byteType; }
 Basic* universeRune() { return theUniverse().runeType; }
 Type* universeAny() { return theUniverse().any; }
@@ -220,6 +214,5 @@ Type* universeError() { return theUniverse().error; }
 Type* universeComparable() { return theUniverse().comparable; }
 Object* universeIota() { return theUniverse().iota; }
 Package* unsafePackage() { return theUniverse().unsafe; }
-Basic* invalidType() { return theUniverse().basics[0]; }
 
 }  // namespace golang::types

@@ -15,8 +15,16 @@ namespace golang::types {
 
 // universe returns the universe scope, creating it on first call.
 Scope* universe();
+namespace detail {
+inline constexpr std::size_t kBasicKinds = static_cast<std::size_t>(BasicKind::UntypedNil) + 1;
+// The predeclared Basic types, one per kind in kind order, built before the
+// program starts: operands are compared with them all the time, and naming
+// one this way costs no call and no check that the universe exists.
+extern Basic predeclaredBasics[kBasicKinds];
+}  // namespace detail
+
 // basicType returns the predeclared Basic of a kind (Typ[kind] in go/types).
-Basic* basicType(BasicKind k);
+inline Basic* basicType(BasicKind k) { return &detail::predeclaredBasics[static_cast<std::size_t>(k)]; }
 Basic* universeByte();   // "byte"
 Basic* universeRune();   // "rune"
 Type* universeAny();     // the Alias any (prints "any")
@@ -27,6 +35,6 @@ Object* universeIota();
 // unsafePackage returns the unsafe package (objects without positions).
 Package* unsafePackage();
 // invalidType is basicType(BasicKind::Invalid).
-Basic* invalidType();
+inline Basic* invalidType() { return &detail::predeclaredBasics[0]; }
 
 }  // namespace golang::types
