@@ -202,8 +202,7 @@ Ident* Parser::placeholderIdent(Pos at) {
 
 File* Parser::parseFile() {
   char base;
-  stackBase_ = reinterpret_cast<std::uintptr_t>(&base);
-  stackBudget_ = source::stackLeft() / 2;
+  setStackBudget(reinterpret_cast<std::uintptr_t>(&base), source::stackLeft() / 2);
 
   auto* file = make<File>();
   file->Buffer = &buffer_;
@@ -250,8 +249,7 @@ File* Parser::parseFile() {
 
 Decl* Parser::parseDeclarationAt(std::uint32_t offset) {
   char base;
-  stackBase_ = reinterpret_cast<std::uintptr_t>(&base);
-  stackBudget_ = source::stackLeft() / 2;
+  setStackBudget(reinterpret_cast<std::uintptr_t>(&base), source::stackLeft() / 2);
   s_.seek(offset);
   next();
   Decl* decl = parseDecl(SyncSet::DeclStart);

@@ -60,11 +60,16 @@ class Parser {
   // tooDeep reports and skips to EOF when nesting exceeds the bounds.
   bool tooDeep() {
     char here;
-    auto at = reinterpret_cast<std::uintptr_t>(&here);
-    std::size_t used = stackBase_ > at ? stackBase_ - at : at - stackBase_;
-    if (nesting_ <= kMaxNestingLevel && used <= stackBudget_) [[likely]]
+    // Within the budget on either side of the base: one unsigned compare.
+    const std::uintptr_t fromLowest = reinterpret_cast<std::uintptr_t>(&here) - stackLowest_;
+    if (nesting_ <= kMaxNestingLevel && fromLowest <= 2 * stackBudget_) [[likely]]
       return false;
     return nestingExceeded();
+  }
+  void setStackBudget(std::uintptr_t base, std::size_t budget) {
+    stackBase_ = base;
+    stackBudget_ = budget;
+    stackLowest_ = base - budget;
   }
   bool nestingExceeded();
   // farFromLimits tells that a few more levels of nesting, and the stack
@@ -185,6 +190,7 @@ class Parser {
   bool nestingExceeded_ = false;
   std::uintptr_t stackBase_ = 0;  // address of a local of parseFile, for the stack budget
   std::size_t stackBudget_ = 0;   // bytes of stack the parse may use below stackBase_
+  std::uintptr_t stackLowest_ = 0;  // stackBase_ - stackBudget_
   Pos syncPos_ = NoPos;  // advance() progress guard
   int syncCount_ = 0;
 

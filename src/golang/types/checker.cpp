@@ -311,6 +311,7 @@ void Checker::dropScratch() {
     scratchScopes_ = {};
   }
   scratch_ = std::make_unique<source::Arena>();
+  outerLookups_.reset();  // made again if the package is checked on
 }
 
 Tuple* Checker::newTuple(std::span<Var* const> vars) {

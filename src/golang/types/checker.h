@@ -395,6 +395,9 @@ class Checker final : public Resolver {
 
   // lookupScope finds name from the current scope outwards.
   std::pair<Scope*, Object*> lookupScope(std::string_view name);
+  // lookupFromFile is lookupScope from file, a file scope, outwards, through
+  // outerLookups_.
+  std::pair<Scope*, Object*> lookupFromFile(Scope* file, std::string_view name, std::uint64_t hash);
   Object* lookup(std::string_view name) { return lookupScope(name).second; }
   // ident resolves an identifier (recording its use) into x.
   void ident(Operand& x, syntax::Ident* e, bool wantType);
@@ -603,6 +606,21 @@ class Checker final : public Resolver {
   bool checkedFiles_ = false;
   std::unique_ptr<LazyFiles> lazy_;  // a dependency parsed file by file; else null
   bool collecting_ = false;          // within collectObjectsFrom: lookups load no file
+  // What names looked up from a file scope outwards last found (in the file,
+  // package or universe scope), by the name's hash: most identifiers name an
+  // import, a package-level object or a predeclared one, and finding those
+  // again cost two index probes and a search of the file scope each. Kept
+  // only while those scopes cannot change: once the package's objects are
+  // collected (emptied when more are), and never for a dependency, whose
+  // declarations are loaded on demand.
+  struct OuterLookup {
+    std::uint64_t hash = 0;
+    const Scope* file = nullptr;
+    Scope* scope = nullptr;
+    Object* obj = nullptr;
+  };
+  static constexpr std::size_t kOuterLookups = 256;
+  std::unique_ptr<OuterLookup[]> outerLookups_;
   std::uint32_t lastOrder_ = 0;      // order of the last object collected
 };
 

@@ -313,6 +313,7 @@ void Checker::collectObjectsFrom(std::size_t firstFile) {
   std::vector<CollectedMethod> pending;
   std::unordered_set<Package*> seenImports(pkg->imports.begin(), pkg->imports.end());
   collecting_ = true;
+  outerLookups_.reset();  // the file and package scopes grow
   const std::size_t objectsBefore = objList.size();
 
   fileScopes.reserve(files.size());

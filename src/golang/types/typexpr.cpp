@@ -14,6 +14,7 @@ namespace golang::types {
 std::pair<Scope*, Object*> Checker::lookupScope(std::string_view name) {
   std::uint64_t hash = 0;
   for (Scope* s = env.scope; s != nullptr; s = s->parent) {
+    if (s->parent == pkg->scope && lazy_ == nullptr && !collecting_) return lookupFromFile(s, name, hash);
     if (s == pkg->scope && lazy_ != nullptr) loadDeclarationsOf(name);
     if (Object* obj = s->lookup(name, hash)) {
       // Inner scopes are the same whatever files the package has; the
@@ -24,6 +25,29 @@ std::pair<Scope*, Object*> Checker::lookupScope(std::string_view name) {
   }
   if (pkg->partial != nullptr) pkg->partial->noteLookup(name, false);
   return {nullptr, nullptr};
+}
+
+std::pair<Scope*, Object*> Checker::lookupFromFile(Scope* file, std::string_view name, std::uint64_t hash) {
+  if (hash == 0) hash = NameIndex::hashOf(name);
+  if (outerLookups_ == nullptr) outerLookups_ = std::make_unique<OuterLookup[]>(kOuterLookups);
+  OuterLookup& last = outerLookups_[(hash >> 20) % kOuterLookups];
+  Scope* scope = nullptr;
+  Object* obj = nullptr;
+  if (last.hash == hash && last.file == file && last.obj->name == name) {
+    scope = last.scope;
+    obj = last.obj;
+  } else {
+    for (Scope* s = file; s != nullptr; s = s->parent) {
+      if ((obj = s->lookup(name, hash)) != nullptr) {
+        scope = s;
+        last = OuterLookup{hash, file, scope, obj};
+        break;
+      }
+    }
+  }
+  // As lookupScope notes them: the package scope and the universe, not the file.
+  if (pkg->partial != nullptr && scope != file) pkg->partial->noteLookup(name, obj != nullptr);
+  return {scope, obj};
 }
 
 void Checker::ident(Operand& x, syntax::Ident* e, bool wantType) {

@@ -59,18 +59,6 @@ void writeChildren(JsonWriter& w, const List<ProgrammingElement*>& children) {
   writeRecords(w, children, [&w](const ProgrammingElement& e) { writeElement(w, e); });
 }
 
-void writeDependencies(JsonWriter& w, const List<Dependency>& dependencies) {
-  if (dependencies.absent()) return w.null();
-  w.raw('[');
-  bool first = true;
-  for (const Dependency& d : dependencies) {
-    if (!first) w.raw(',');
-    first = false;
-    d.MarshalJSON(w);
-  }
-  w.raw(']');
-}
-
 // writeHead writes the tag and Id, Name, LineNumber, without a closing comma.
 void writeHead(JsonWriter& w, std::string_view quotedTag, const BasicProgrammingElement& e) {
   w.raw('[');
@@ -87,13 +75,62 @@ void writeHead(JsonWriter& w, std::string_view quotedTag, const BasicProgramming
 
 namespace {
 
-// quotedKind is a dependency kind of the four as JSON text, or empty.
+// quotedKind is a dependency kind of the four as JSON text, or empty. The
+// kinds a dependency holds are the constants themselves: their text is
+// compared only when the pointers differ.
 std::string_view quotedKind(std::string_view type) {
-  if (type == DependencyUses) return "\"USES\"";
-  if (type == DependencyCall) return "\"CALL\"";
-  if (type == DependencyRead) return "\"READ\"";
-  if (type == DependencyWrite) return "\"WRITE\"";
+  if (type.data() == DependencyUses.data() || type == DependencyUses) return "\"USES\"";
+  if (type.data() == DependencyCall.data() || type == DependencyCall) return "\"CALL\"";
+  if (type.data() == DependencyRead.data() || type == DependencyRead) return "\"READ\"";
+  if (type.data() == DependencyWrite.data() || type == DependencyWrite) return "\"WRITE\"";
   return {};
+}
+
+// The most a common dependency takes: brackets, commas, a quoted kind and
+// two int64 numbers.
+constexpr std::size_t kCommonDependencyRoom = 64;
+
+// writeCommonDependency puts a dependency with a known kind (quoted) and a
+// target at p, in one piece, and returns its end.
+char* writeCommonDependency(char* p, std::string_view kind, const Dependency& d) {
+  *p++ = '[';
+  p = std::copy(kind.begin(), kind.end(), p);
+  *p++ = ',';
+  p = std::to_chars(p, p + 20, d.To->GetId()).ptr;  // 20 places hold any int64
+  *p++ = ',';
+  p = std::to_chars(p, p + 20, d.LineNumber).ptr;
+  *p++ = ']';
+  return p;
+}
+
+// Dependencies are most of the text: a list's common ones are put
+// together in a local buffer, appended to the output a few kilobytes at a
+// time.
+void writeDependencies(JsonWriter& w, const List<Dependency>& dependencies) {
+  if (dependencies.absent()) return w.null();
+  char buffer[4096];
+  char* p = buffer;
+  char* const full = buffer + sizeof buffer - kCommonDependencyRoom - 2;
+  auto flush = [&] {
+    w.raw(std::string_view(buffer, static_cast<std::size_t>(p - buffer)));
+    p = buffer;
+  };
+  *p++ = '[';
+  bool first = true;
+  for (const Dependency& d : dependencies) {
+    if (p > full) flush();
+    if (!first) *p++ = ',';
+    first = false;
+    std::string_view kind = quotedKind(d.Type);
+    if (kind.empty() || d.To == nullptr) {
+      flush();
+      d.MarshalJSON(w);
+      continue;
+    }
+    p = writeCommonDependency(p, kind, d);
+  }
+  *p++ = ']';
+  flush();
 }
 
 }  // namespace
@@ -102,16 +139,8 @@ void Dependency::MarshalJSON(JsonWriter& w) const {
   // Dependencies are most of the text: the common one is put together in
   // one piece, its kind already quoted.
   if (std::string_view kind = quotedKind(Type); !kind.empty() && To != nullptr) {
-    char text[64];
-    char* p = text;
-    *p++ = '[';
-    p = std::copy(kind.begin(), kind.end(), p);
-    *p++ = ',';
-    p = std::to_chars(p, p + 20, To->GetId()).ptr;  // 20 places hold any int64
-    *p++ = ',';
-    p = std::to_chars(p, p + 20, LineNumber).ptr;
-    *p++ = ']';
-    w.raw(std::string_view(text, static_cast<std::size_t>(p - text)));
+    char text[kCommonDependencyRoom];
+    w.raw(std::string_view(text, static_cast<std::size_t>(writeCommonDependency(text, kind, *this) - text)));
     return;
   }
   w.raw('[');
