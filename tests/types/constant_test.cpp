@@ -131,11 +131,16 @@ TEST(ConstantLiterals, StringBytesAsTheToolchainUnquotes) {
       {"2273757220eda08020726f6761746522", "73757220efbfbdefbfbdefbfbd20726f67617465"},
       {"226f76657220c0af206c6f6e6722", "6f76657220efbfbdefbfbd206c6f6e67"},
       {"22f49080802062696722", "efbfbdefbfbdefbfbdefbfbd20626967"},
+      {"225c7846465c7830305c78614222", "ff00ab"},  // "\xFF\x00\xaB": bytes as they are, either case
   };
   for (const auto& [literal, want] : cases) {
     Value v = makeFromLiteral(fromHex(literal), Token::STRING);
     EXPECT_EQ(v.kind(), Kind::String) << literal;
     EXPECT_EQ(stringVal(v), fromHex(want)) << literal;
+  }
+  // A \x escape needs two hex digits.
+  for (const char* malformed : {"\"\\x4g\"", "\"a\\x4\"", "\"\\x\""}) {
+    EXPECT_EQ(makeFromLiteral(malformed, Token::STRING).kind(), Kind::Unknown) << malformed;
   }
 }
 

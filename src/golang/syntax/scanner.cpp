@@ -874,6 +874,12 @@ void Scanner::scanString(std::uint32_t start) {
     const char* p = src_ + off_;
     for (;;) {
       while (*p != '"' && *p != '\\' && *p != '\n' && plain(*p)) ++p;
+      // \xHH, by far the most common escape (byte tables), is always valid.
+      if (*p == '\\' && p[1] == 'x' && kHex.table[static_cast<unsigned char>(p[2])] &&
+          kHex.table[static_cast<unsigned char>(p[3])]) {
+        p += 4;
+        continue;
+      }
       if (static_cast<unsigned char>(*p) < 0x80) break;
       std::uint32_t width;
       const std::int32_t ch = decodeRune(p, size_ - static_cast<std::uint32_t>(p - src_), &width);

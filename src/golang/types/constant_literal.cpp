@@ -410,6 +410,15 @@ bool appendStringLiteral(std::string& out, std::string_view lit) {
     i = j;
     if (i == inner.size()) break;
     const auto c = static_cast<unsigned char>(inner[i]);
+    if (c == '\\' && inner.size() - i >= 4 && inner[i + 1] == 'x') {
+      // \xHH, by far the most common escape (byte tables): one byte.
+      const int high = digitValue(inner[i + 2]), low = digitValue(inner[i + 3]);
+      if (high < 16 && low < 16) {
+        out.push_back(static_cast<char>(high * 16 + low));
+        i += 4;
+        continue;
+      }
+    }
     if (c == '\n') return false;
     if (c >= 0x80) {
       // An invalid byte becomes U+FFFD.
