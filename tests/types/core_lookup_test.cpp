@@ -71,6 +71,20 @@ TEST_P(LookupTest, DeepEmbeddingKeepsTheWholePath) {
     EXPECT_EQ(deep.index.vector(), expected) << i;
     EXPECT_EQ(std::span<const int>(deep.index).size(), expected.size()) << i;
   }
+
+  // type Wide struct{ E0; ...; E11 }, each Ek struct{ Fk int; Shared int }:
+  // more embedded types at one depth than a lookup keeps in place.
+  std::vector<testing::Field> embedded;
+  for (int k = 0; k < 12; ++k) {
+    std::string_view field = b.arena.string("F" + std::to_string(k));
+    std::string_view name = b.arena.string("E" + std::to_string(k));
+    embedded.push_back({"", b.named(p, name, b.structOf(p, {{field, b.intT()}, {"Shared", b.intT()}}))});
+  }
+  Named* wide = b.named(p, "Wide", b.structOf(p, embedded));
+  EXPECT_EQ(lookupFieldOrMethod(wide, false, p, "F11").index.vector(), (std::vector<int>{11, 0}));
+  LookupResult shared = lookupFieldOrMethod(wide, false, p, "Shared");
+  EXPECT_EQ(shared.obj, nullptr);
+  EXPECT_TRUE(shared.ambiguous);
 }
 
 TEST_P(LookupTest, AmbiguityCyclesAndSpecialReceivers) {

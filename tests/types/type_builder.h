@@ -3,6 +3,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,9 @@ class TypeBuilder {
   // struct, so that a test can run on structs searched by name (indexFields).
   std::size_t padding = 0;
   Struct* structOf(Package* pkg, std::initializer_list<Field> fields) {
+    return structOf(pkg, std::span<const Field>(fields.begin(), fields.size()));
+  }
+  Struct* structOf(Package* pkg, std::span<const Field> fields) {
     auto* s = arena.make<Struct>();
     std::vector<Var*> vars;
     std::vector<std::string_view> tags;

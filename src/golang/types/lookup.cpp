@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <memory_resource>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "golang/types/instantiate.h"
@@ -18,9 +19,50 @@ namespace golang::types {
 
 namespace {
 
-// A lookup keeps its bookkeeping in a buffer on the stack (most lookups end
-// at depth 0 or 1), and an embedded field path as steps that point at their
+// A lookup keeps its bookkeeping in lists on the stack (most lookups end at
+// depth 0 or 1), and an embedded field path as steps that point at their
 // parent: only the path of what is found becomes a vector.
+
+// LocalList holds its first N entries in place and moves to the heap past
+// them: a lookup's lists cost no allocation and no call to grow.
+template <class T, std::size_t N>
+class LocalList {
+ public:
+  LocalList() = default;
+  LocalList(const LocalList&) = delete;
+  LocalList& operator=(const LocalList&) = delete;
+
+  void push_back(const T& value) {
+    if (size_ == capacity_) grow();
+    data_[size_++] = value;
+  }
+  void clear() { size_ = 0; }
+  void shrink(std::size_t size) { size_ = size; }  // to at most size()
+  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return size_; }
+  T& operator[](std::size_t i) { return data_[i]; }
+  const T& operator[](std::size_t i) const { return data_[i]; }
+  T* begin() { return data_; }
+  T* end() { return data_ + size_; }
+  const T* begin() const { return data_; }
+  const T* end() const { return data_ + size_; }
+
+ private:
+  void grow() {
+    auto bigger = std::make_unique<T[]>(2 * capacity_);
+    std::copy(data_, data_ + size_, bigger.get());
+    heap_ = std::move(bigger);
+    data_ = heap_.get();
+    capacity_ *= 2;
+  }
+
+  T inPlace_[N];
+  T* data_ = inPlace_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = N;
+  std::unique_ptr<T[]> heap_;
+};
+
 struct PathStep {
   int parent;  // the step before, or -1 at depth 0
   int index;   // the embedded field's index in its struct
@@ -39,7 +81,8 @@ std::pair<Type*, bool> deref(Type* t) {
 }
 
 // pathTo is the embedded field indices from depth 0 to the last step, then i.
-IndexPath pathTo(const std::pmr::vector<PathStep>& steps, int last, int i) {
+template <class Steps>
+IndexPath pathTo(const Steps& steps, int last, int i) {
   std::size_t depth = 1;
   for (int s = last; s >= 0; s = steps[static_cast<std::size_t>(s)].parent) ++depth;
   IndexPath out(depth);
@@ -52,7 +95,8 @@ IndexPath pathTo(const std::pmr::vector<PathStep>& steps, int last, int i) {
 
 // consolidateMultiples merges identical embedded types of one depth,
 // marking them as found several times; list keeps the first of each.
-void consolidateMultiples(std::pmr::vector<EmbeddedType>& list) {
+template <class List>
+void consolidateMultiples(List& list) {
   if (list.size() <= 1) return;
   std::size_t kept = 0;
   for (std::size_t k = 0; k < list.size(); ++k) {
@@ -66,7 +110,7 @@ void consolidateMultiples(std::pmr::vector<EmbeddedType>& list) {
     }
     if (!found) list[kept++] = list[k];
   }
-  list.resize(kept);
+  list.shrink(kept);
 }
 
 // namedMethod finds a declared method of n (an instance method for instances).
@@ -110,12 +154,12 @@ LookupResult lookupImpl(Type* T, bool addressable, const Package* pkg, std::stri
   auto [typ, isPtr] = deref(T);
   if (isPtr && isInterface(typ)) return r;  // pointer to interface: no methods
 
-  std::byte buffer[1024];
-  std::pmr::monotonic_buffer_resource scratch(buffer, sizeof buffer);
-  std::pmr::vector<EmbeddedType> current(&scratch), next(&scratch);
-  std::pmr::vector<Named*> seen(&scratch);
-  std::pmr::vector<PathStep> steps(&scratch);
-  current.push_back({typ, -1, isPtr, false});
+  LocalList<EmbeddedType, 8> levels[2];
+  LocalList<EmbeddedType, 8>* current = &levels[0];
+  LocalList<EmbeddedType, 8>* next = &levels[1];
+  LocalList<Named*, 8> seen;
+  LocalList<PathStep, 8> steps;
+  current->push_back({typ, -1, isPtr, false});
   std::uint64_t nameHash = 0;  // computed at the first struct with a field index
   auto found = [&](Object* obj, const EmbeddedType& e, int i) {
     r.index = pathTo(steps, e.path, i);
@@ -130,9 +174,9 @@ LookupResult lookupImpl(Type* T, bool addressable, const Package* pkg, std::stri
     return true;
   };
 
-  while (!current.empty()) {
-    next.clear();
-    for (const EmbeddedType& e : current) {
+  while (!current->empty()) {
+    next->clear();
+    for (const EmbeddedType& e : *current) {
       Type* t = e.typ;
       if (Named* named = asNamed(t)) {
         bool already = false;
@@ -161,7 +205,7 @@ LookupResult lookupImpl(Type* T, bool addressable, const Package* pkg, std::stri
           Var* f = s->fields[k];
           auto [ft, fptr] = deref(f->type());
           steps.push_back({e.path, static_cast<int>(k)});
-          next.push_back({ft, static_cast<int>(steps.size() - 1), e.indirect || fptr, e.multiples});
+          next->push_back({ft, static_cast<int>(steps.size() - 1), e.indirect || fptr, e.multiples});
         }
       } else if (auto* s = as<Struct>(u)) {
         for (std::size_t i = 0; i < s->fields.size(); ++i) {
@@ -173,7 +217,7 @@ LookupResult lookupImpl(Type* T, bool addressable, const Package* pkg, std::stri
           if (r.obj == nullptr && f->embedded) {
             auto [ft, fptr] = deref(f->type());
             steps.push_back({e.path, static_cast<int>(i)});
-            next.push_back({ft, static_cast<int>(steps.size() - 1), e.indirect || fptr, e.multiples});
+            next->push_back({ft, static_cast<int>(steps.size() - 1), e.indirect || fptr, e.multiples});
           }
         }
       } else if (auto* iface = as<Interface>(u)) {
@@ -189,8 +233,8 @@ LookupResult lookupImpl(Type* T, bool addressable, const Package* pkg, std::stri
       }
       return r;
     }
-    consolidateMultiples(next);
-    current.swap(next);
+    consolidateMultiples(*next);
+    std::swap(current, next);
   }
   return LookupResult{};
 }
