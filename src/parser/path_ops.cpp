@@ -55,6 +55,21 @@ PathResult absolutePath(std::string_view path) {
 
 namespace {
 
+// isPlainClean tells that cleanPath would leave path as it is and that no
+// element is "..": a sufficient test, for relativePath's shortcut.
+bool isPlainClean(std::string_view path) {
+  if (path == "/") return true;
+  if (path.empty() || path.back() == '/') return false;
+  for (std::size_t i = path[0] == '/' ? 1 : 0; i <= path.size();) {
+    std::size_t end = path.find('/', i);
+    if (end == std::string_view::npos) end = path.size();
+    std::string_view part = path.substr(i, end - i);
+    if (part.empty() || part == "." || part == "..") return false;
+    i = end + 1;
+  }
+  return true;
+}
+
 std::vector<std::string_view> elements(std::string_view path) {
   std::vector<std::string_view> out;
   std::size_t i = 0;
@@ -70,6 +85,14 @@ std::vector<std::string_view> elements(std::string_view path) {
 }  // namespace
 
 PathResult relativePath(std::string_view basePath, std::string_view targetPath) {
+  // The usual case, a clean path below a clean base: the rest of it.
+  if (isPlainClean(basePath) && isPlainClean(targetPath)) {
+    if (basePath == targetPath) return {".", {}};
+    const std::size_t below = basePath == "/" ? 1 : basePath.size() + 1;
+    if (targetPath.size() > below && targetPath.starts_with(basePath) && targetPath[below - 1] == '/') {
+      return {std::string(targetPath.substr(below)), {}};
+    }
+  }
   std::string base = cleanPath(basePath);
   std::string target = cleanPath(targetPath);
   if (base == target) return {".", {}};

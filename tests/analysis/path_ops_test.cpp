@@ -20,7 +20,8 @@ TEST(PathOps, RelativeFollowsGoRules) {
   } cases[] = {
       {"/m", "/m", "."},           {"/m", "/m/a/b", "a/b"}, {"/m/a", "/m/b", "../b"},
       {"/m/x/y", "/m", "../.."},   {"/", "/a", "a"},         {"/m/", "/m/./a/", "a"},
-      {"a", "a/b", "b"},
+      {"a", "a/b", "b"},           {"/m", "/mx/a", "../mx/a"}, {"/m/a/b", "/m/a/b/c", "c"},
+      {"/m", "/m/a/../b", "b"},    {"/m/..", "/m/a", "m/a"},
   };
   for (const Case& c : cases) {
     PathResult r = relativePath(c.base, c.target);
