@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "golang/types/name_index.h"
 #include "golang/types/predicates.h"
 #include "golang/types/typeset.h"
 #include "golang/types/typestring.h"
@@ -12,6 +13,23 @@ namespace golang::types {
 namespace {
 
 using testing::TypeBuilder;
+
+// Names are compared a word at a time, in overlapping loads: a difference
+// at any byte of any length tells them apart, and so does the length.
+TEST(NameIndex, SameNameSeesEveryByte) {
+  for (std::size_t n = 0; n <= 20; ++n) {
+    std::string a;
+    for (std::size_t i = 0; i < n; ++i) a.push_back(static_cast<char>('a' + i));
+    const std::string copy = a;
+    EXPECT_TRUE(NameIndex::sameName(a, copy)) << n;
+    for (std::size_t k = 0; k < n; ++k) {
+      std::string b = a;
+      b[k] = 'Z';
+      EXPECT_FALSE(NameIndex::sameName(a, b)) << n << " at " << k;
+    }
+    EXPECT_FALSE(NameIndex::sameName(a, a + "x")) << n;
+  }
+}
 
 TEST(Scope, InsertLookupAndVisibilityByPosition) {
   TypeBuilder b;

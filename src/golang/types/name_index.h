@@ -44,6 +44,26 @@ class NameIndex {
     return fold(h, kSeed) | 1;
   }
 
+  // sameName is a == b without a call to memcmp: names whose hashes match
+  // are compared to confirm, and most are a few bytes long.
+  static bool sameName(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    if (n >= 8) {
+      for (std::size_t i = 0; i + 8 < n; i += 8) {
+        if (load64(p + i) != load64(q + i)) return false;
+      }
+      return load64(p + n - 8) == load64(q + n - 8);
+    }
+    if (n >= 4) return load32(p) == load32(q) && load32(p + n - 4) == load32(q + n - 4);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (p[i] != q[i]) return false;
+    }
+    return true;
+  }
+
   // complete indexes the first count entries now, so that later lookups of
   // that many entries only read the index (as other threads may).
   template <class NameOf>
@@ -66,7 +86,7 @@ class NameIndex {
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
       const Slot& s = slots_[slot];
       if (s.position == 0) return -1;
-      if (s.hash == static_cast<std::uint32_t>(hash) && nameOf(s.position - 1) == name)
+      if (s.hash == static_cast<std::uint32_t>(hash) && sameName(nameOf(s.position - 1), name))
         return static_cast<int>(s.position - 1);
     }
   }
@@ -112,7 +132,7 @@ class NameIndex {
       bool present = false;
       for (; slots_[slot].position != 0; slot = (slot + 1) & mask) {
         const Slot& s = slots_[slot];
-        if (s.hash == static_cast<std::uint32_t>(hash) && nameOf(s.position - 1) == name) {
+        if (s.hash == static_cast<std::uint32_t>(hash) && sameName(nameOf(s.position - 1), name)) {
           present = true;  // the first entry of a name keeps it
           break;
         }

@@ -70,7 +70,7 @@ struct Scope {
     if (index_ != nullptr) return lookupIndexed(name, hash);
     const std::uint64_t* h = hashes();
     for (std::uint32_t i = 0; i < size_; ++i) {
-      if (h[i] == hash && objects_[i]->name == name) return objects_[i];
+      if (h[i] == hash && NameIndex::sameName(objects_[i]->name, name)) return objects_[i];
     }
     return nullptr;
   }

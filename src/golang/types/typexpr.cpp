@@ -33,7 +33,7 @@ std::pair<Scope*, Object*> Checker::lookupFromFile(Scope* file, std::string_view
   OuterLookup& last = outerLookups_[(hash >> 20) % kOuterLookups];
   Scope* scope = nullptr;
   Object* obj = nullptr;
-  if (last.hash == hash && last.file == file && last.obj->name == name) {
+  if (last.hash == hash && last.file == file && NameIndex::sameName(last.obj->name, name)) {
     scope = last.scope;
     obj = last.obj;
   } else {
