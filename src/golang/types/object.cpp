@@ -74,7 +74,7 @@ bool samePackage(const Package* a, const Package* b) {
 
 bool Object::sameId(const Package* p, std::string_view n, bool foldCase) const {
   if (foldCase && equalFoldNames(name, n)) return true;
-  if (name != n) return false;
+  if (!NameIndex::sameName(name, n)) return false;
   if (exported()) return true;
   return samePackage(pkg, p);
 }
