@@ -17,19 +17,11 @@ BodyMetrics BodyCount::result() const {
 Visitor* metricsVisitor::Visit(Node* node) {
   if (node == nullptr) return nullptr;
   if (node->kind == NodeKind::BlockStmt) {
-    visitBlock(cast<BlockStmt>(node));
-    return nullptr;  // its statements were walked by visitBlock
+    walkCountedBlock(count, this, cast<BlockStmt>(node));
+    return nullptr;  // its statements were walked there
   }
   count.node(node);
   return this;
-}
-
-void metricsVisitor::visitBlock(BlockStmt* block) {
-  count.enterBlock();
-  for (Stmt* statement : block->List) {
-    if (statement != nullptr) WalkWith(this, statement);
-  }
-  count.leaveBlock();
 }
 
 BodyMetrics computeBodyMetrics(const BlockStmt* body) {

@@ -74,6 +74,19 @@ struct BodyCount {
   BodyMetrics result() const;
 };
 
+// walkCountedBlock walks block's statements with v (a visitor WalkWith
+// takes), counting the block's nesting in count: how every walk that
+// measures a body takes its blocks, since only there does it know where a
+// block's statements end.
+template <class V>
+void walkCountedBlock(BodyCount& count, V* v, golang::syntax::BlockStmt* block) {
+  count.enterBlock();
+  for (golang::syntax::Stmt* statement : block->List) {
+    if (statement != nullptr) golang::syntax::WalkWith(v, statement);
+  }
+  count.leaveBlock();
+}
+
 // metricsVisitor counts while the walk descends. Blocks are walked by the
 // visitor itself, so that it knows when a block's statements end and can
 // track the nesting level.
@@ -82,9 +95,6 @@ class metricsVisitor final : public golang::syntax::Visitor {
   golang::syntax::Visitor* Visit(golang::syntax::Node* node) override;
 
   BodyCount count;
-
- private:
-  void visitBlock(golang::syntax::BlockStmt* block);
 };
 
 // computeBodyMetrics measures one body block; body must not be null.

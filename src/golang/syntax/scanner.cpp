@@ -406,14 +406,12 @@ void Scanner::next() {
         return;
       case '"':
         off_ = off + 1;
-        scanString(off);
-        tok = Token::STRING;
-        pos = base_ + off;
-        end = base_ + off_;
-        newline = false;
-        insertSemi_ = true;
-        top_ = false;
-        return;
+        scanString(off);  // sets off_ and lit
+        e = src + off_;
+        t = Token::STRING;
+        text = lit;
+        semi = true;
+        break;
       case ',':
         t = Token::COMMA;
         break;

@@ -35,6 +35,6 @@ Object* universeIota();
 // unsafePackage returns the unsafe package (objects without positions).
 Package* unsafePackage();
 // invalidType is basicType(BasicKind::Invalid).
-inline Basic* invalidType() { return &detail::predeclaredBasics[0]; }
+inline Basic* invalidType() { return basicType(BasicKind::Invalid); }
 
 }  // namespace golang::types

@@ -234,14 +234,10 @@ void walkMeasured(dependencyVisitor* v, syn::FuncDecl* decl, Function* fn) {
 syn::Visitor* dependencyVisitor::Visit(syn::Node* node) {
   if (node == nullptr) return nullptr;
   if (counting != nullptr) {
-    // A block is walked here, statement by statement, to count its nesting:
-    // the same children in the same order as the walk below gives them.
+    // A block's statements are walked there: the same children in the
+    // same order as the walk gives them.
     if (node->kind == syn::NodeKind::BlockStmt) {
-      counting->enterBlock();
-      for (syn::Stmt* statement : syn::cast<syn::BlockStmt>(node)->List) {
-        if (statement != nullptr) syn::WalkWith(this, statement);
-      }
-      counting->leaveBlock();
+      walkCountedBlock(*counting, this, syn::cast<syn::BlockStmt>(node));
       return nullptr;
     }
     counting->node(node);
