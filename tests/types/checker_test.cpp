@@ -571,5 +571,55 @@ func f() { var _ I = T{} }
   }
 }
 
+// Some of the check makes errors and nothing else: an untyped expression's
+// final type, known once its context is (a shifted operand that must be an
+// integer, a constant that does not fit); a missing return; variables
+// declared and not used; duplicate switch cases. When no one reads type
+// errors that work is left out, and only the errors go. A body that ends
+// in a panic needs no return either way.
+TEST_F(CheckerTest, WorkThatOnlyMakesErrorsIsLeftOutUnread) {
+  const std::string source = R"(package m
+
+var s uint
+var f float64 = 1 << s
+var b byte = 256 << s
+
+func g() (int8, bool) {
+	var i int8 = 1000 << s
+	return i, 1<<s == 2.5
+}
+
+func h(k int) int {
+	unused := s
+	switch k {
+	case 1, 2, 1:
+	}
+	if k > 0 {
+		return k
+	}
+}
+
+func p() int { panic("no return needed") }
+)";
+  for (bool read : {true, false}) {
+    SCOPED_TRACE(read ? "errors read" : "errors unread");
+    program_.reset();
+    graph_ = load::PackageGraph();
+    TearDown();
+    SetUp();
+    auto* listed = addPackage("example.com/m", {{"m.go", source}});
+    program().setTypeErrorsRead(read);
+    CheckedPackage* p = program().checkPackage(*listed);
+    ASSERT_NE(p, nullptr);
+    std::string errors;
+    for (const TypeError& e : p->typeErrors) errors += e.message + "\n";
+    EXPECT_EQ(p->typeErrors.size(), read ? 7u : 0u) << errors;
+    EXPECT_EQ(usesOf(p, "s").size(), 5u);
+    EXPECT_EQ(typeOf(def(p, "f")), "float64");
+    EXPECT_EQ(typeOf(def(p, "b")), "byte");
+    EXPECT_EQ(typeOf(def(p, "i")), "int8");
+  }
+}
+
 }  // namespace
 }  // namespace golang::types

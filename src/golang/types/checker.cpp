@@ -53,6 +53,8 @@ void Checker::checkFiles() {
   }
 }
 
+bool Checker::errorsRead() const { return errors_ != nullptr && state.typeErrorsRead; }
+
 void Checker::report(Pos pos, std::string message, bool soft) {
   if (errors_ == nullptr) return;
   // After a first error, a message naming an invalid operand or type (other
@@ -209,6 +211,10 @@ void Checker::record(Operand& x) {
 }
 
 void Checker::rememberUntyped(syntax::Expr* e, bool lhs, OperandMode mode, Basic* type, const constant::Value& val) {
+  // Info keeps no expression types, so the record serves only the errors
+  // its final type may show (a shifted operand that is not an integer, a
+  // constant that does not fit): where nobody reads them, none is kept.
+  if (!errorsRead()) return;
   untyped.set(e, UntypedInfo{lhs, mode, type, val});
 }
 

@@ -177,6 +177,9 @@ class Checker final : public Resolver {
   void checkFiles();
 
   bool reportsErrors() const { return errors_ != nullptr; }
+  // errorsRead tells whether anyone reads the errors reported: work whose
+  // only product is an error is left out when not (Program::setTypeErrorsRead).
+  bool errorsRead() const;
   // errorf reports an error at pos; the parts (strings, numbers, Type*,
   // Object*, syntax::Expr*) are formatted only when errors are reported.
   template <class... Parts>

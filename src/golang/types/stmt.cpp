@@ -125,7 +125,7 @@ void caseValues(Checker& check, Operand& x, std::span<syntax::Expr*> values, Val
     // Comparing v against x puts error positions at the case values.
     Operand res = v;
     check.comparison(res, x, Token::EQL, true);
-    if (res.invalid() || v.mode != OperandMode::Constant) continue;
+    if (res.invalid() || v.mode != OperandMode::Constant || !check.errorsRead()) continue;  // duplicates: errors only
     std::string key = caseValueKey(v.val);
     if (key.empty()) continue;
     auto& list = seen[key];
@@ -559,7 +559,7 @@ void Checker::funcBody(DeclInfo* decl, std::string_view name, Signature* sig, sy
   if (sig == nullptr || body == nullptr) return;
   if (sig->scope == nullptr) sig->scope = newScope(env.scope, syntax::nodePos(body), syntax::nodeEnd(body), "function", true);
 
-  // Panic calls are collected for the missing-return analysis.
+  // Panic calls are collected for the missing-return analysis (below).
   std::unordered_set<const syntax::CallExpr*> panics;
   Environment saved = std::move(env);
   env = Environment{};
@@ -567,14 +567,17 @@ void Checker::funcBody(DeclInfo* decl, std::string_view name, Signature* sig, sy
   env.scope = sig->scope;
   env.iota = iota;
   env.sig = sig;
-  env.isPanic = &panics;
+  env.isPanic = errorsRead() ? &panics : nullptr;
 
   checkStmtList(*this, 0, body->List);
   if (env.hasLabel) labels(body);
-  if (sig->results != nullptr && sig->results->size() > 0 && !isTerminating(body, ""))
-    errorf(body->Rbrace, "missing return");
-  // Variables declared and never used are an error in function bodies.
-  usage(sig->scope);
+  // A missing return and variables declared and never used are errors,
+  // and nothing else.
+  if (errorsRead()) {
+    if (sig->results != nullptr && sig->results->size() > 0 && !isTerminating(body, ""))
+      errorf(body->Rbrace, "missing return");
+    usage(sig->scope);
+  }
 
   env = std::move(saved);
 }
