@@ -274,7 +274,7 @@ bool comparable(Type* t, bool dynamic) {
   return comparableImpl(t, dynamic, seen, 0);
 }
 
-bool identical(Type* x, Type* y) { return Comparer(false).identical(x, y, nullptr, 0); }
+bool identicalCompared(Type* x, Type* y) { return Comparer(false).identical(x, y, nullptr, 0); }
 bool identicalIgnoreTags(Type* x, Type* y) { return Comparer(true).identical(x, y, nullptr, 0); }
 
 Type* defaultType(Type* t) {

@@ -42,8 +42,10 @@ bool hasNil(Type* t);
 // ordinary interface counts (the comparison may panic at run time).
 bool comparable(Type* t, bool dynamic = true);
 
-// identical reports whether x and y are identical types.
-bool identical(Type* x, Type* y);
+// identical reports whether x and y are identical types. Most calls compare
+// a type with itself, answered inline; identicalCompared compares the rest.
+bool identicalCompared(Type* x, Type* y);
+inline bool identical(Type* x, Type* y) { return x == y || identicalCompared(x, y); }
 // identicalIgnoreTags is identical but ignores struct tags (conversions).
 bool identicalIgnoreTags(Type* x, Type* y);
 
