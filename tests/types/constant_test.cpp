@@ -132,6 +132,7 @@ TEST(ConstantLiterals, StringBytesAsTheToolchainUnquotes) {
       {"226f76657220c0af206c6f6e6722", "6f76657220efbfbdefbfbd206c6f6e67"},
       {"22f49080802062696722", "efbfbdefbfbdefbfbdefbfbd20626967"},
       {"225c7846465c7830305c78614222", "ff00ab"},  // "\xFF\x00\xaB": bytes as they are, either case
+      {"225c7834315c78343243c3a95c7834335c745c78343422", "414243c3a9430944"},  // "\x41\x42Cé\x43\t\x44"
   };
   for (const auto& [literal, want] : cases) {
     Value v = makeFromLiteral(fromHex(literal), Token::STRING);
@@ -139,7 +140,7 @@ TEST(ConstantLiterals, StringBytesAsTheToolchainUnquotes) {
     EXPECT_EQ(stringVal(v), fromHex(want)) << literal;
   }
   // A \x escape needs two hex digits.
-  for (const char* malformed : {"\"\\x4g\"", "\"a\\x4\"", "\"\\x\""}) {
+  for (const char* malformed : {"\"\\x4g\"", "\"a\\x4\"", "\"\\x\"", "\"\\x41\\x4g\"", "\"\\x41\\x4\""}) {
     EXPECT_EQ(makeFromLiteral(malformed, Token::STRING).kind(), Kind::Unknown) << malformed;
   }
 }

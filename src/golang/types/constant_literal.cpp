@@ -406,16 +406,22 @@ bool appendStringLiteral(std::string& out, std::string_view lit) {
       if (d.size <= 1) break;  // an invalid byte
       j += d.size;
     }
-    out.append(inner.data() + i, j - i);
+    if (j > i) out.append(inner.data() + i, j - i);
     i = j;
     if (i == inner.size()) break;
     const auto c = static_cast<unsigned char>(inner[i]);
     if (c == '\\' && inner.size() - i >= 4 && inner[i + 1] == 'x') {
-      // \xHH, by far the most common escape (byte tables): one byte.
-      const int high = digitValue(inner[i + 2]), low = digitValue(inner[i + 3]);
-      if (high < 16 && low < 16) {
-        out.push_back(static_cast<char>(high * 16 + low));
-        i += 4;
+      // \xHH, by far the most common escape (byte tables): one byte each,
+      // a run of them written in place.
+      std::size_t k = i;
+      while (inner.size() - k >= 4 && inner[k] == '\\' && inner[k + 1] == 'x' && digitValue(inner[k + 2]) < 16 &&
+             digitValue(inner[k + 3]) < 16)
+        k += 4;
+      if (k > i) {
+        const std::size_t at = out.size();
+        out.resize(at + (k - i) / 4);
+        for (char* w = out.data() + at; i < k; i += 4)
+          *w++ = static_cast<char>(digitValue(inner[i + 2]) * 16 + digitValue(inner[i + 3]));
         continue;
       }
     }
