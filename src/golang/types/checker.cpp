@@ -19,7 +19,8 @@ Checker::Checker(Program::State& st, Package* p, const load::ListedPackage* l, C
       checked(c),
       info(c != nullptr ? &c->info : nullptr),
       checkBodies(c != nullptr),
-      errors_(c != nullptr ? &c->typeErrors : nullptr) {}
+      errors_(c != nullptr ? &c->typeErrors : nullptr),
+      errorsRead_(errors_ != nullptr && st.typeErrorsRead) {}
 
 Checker::~Checker() = default;
 
@@ -52,8 +53,6 @@ void Checker::checkFiles() {
     dropScratch();
   }
 }
-
-bool Checker::errorsRead() const { return errors_ != nullptr && state.typeErrorsRead; }
 
 void Checker::report(Pos pos, std::string message, bool soft) {
   if (errors_ == nullptr) return;
@@ -199,7 +198,7 @@ void Checker::recordInstance(syntax::Expr*, std::span<Type*>, Type*) {}
 void Checker::recordSelection(syntax::SelectorExpr*, int, Type*, Object*, std::span<const int>, bool) {}
 void Checker::recordScope(syntax::Node*, Scope*) {}
 
-void Checker::record(Operand& x) {
+void Checker::rememberIfUntyped(Operand& x) {
   if (x.expr == nullptr) return;
   if (x.mode != OperandMode::Invalid && x.type != nullptr) {
     if (auto* b = as<Basic>(x.type); b != nullptr && (b->info & IsUntyped) != 0) {
@@ -211,10 +210,9 @@ void Checker::record(Operand& x) {
 }
 
 void Checker::rememberUntyped(syntax::Expr* e, bool lhs, OperandMode mode, Basic* type, const constant::Value& val) {
-  // Info keeps no expression types, so the record serves only the errors
-  // its final type may show (a shifted operand that is not an integer, a
-  // constant that does not fit): where nobody reads them, none is kept.
-  if (!errorsRead()) return;
+  // The record serves only the errors its final type may show (a shifted
+  // operand that is not an integer, a constant that does not fit).
+  if (!errorsRead_) return;
   untyped.set(e, UntypedInfo{lhs, mode, type, val});
 }
 

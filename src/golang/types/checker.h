@@ -179,7 +179,7 @@ class Checker final : public Resolver {
   bool reportsErrors() const { return errors_ != nullptr; }
   // errorsRead tells whether anyone reads the errors reported: work whose
   // only product is an error is left out when not (Program::setTypeErrorsRead).
-  bool errorsRead() const;
+  bool errorsRead() const { return errorsRead_; }
   // errorf reports an error at pos; the parts (strings, numbers, Type*,
   // Object*, syntax::Expr*) are formatted only when errors are reported.
   template <class... Parts>
@@ -239,8 +239,13 @@ class Checker final : public Resolver {
   void recordSelection(syntax::SelectorExpr* x, int kind, Type* recv, Object* obj, std::span<const int> index,
                        bool indirect);
   void recordScope(syntax::Node* node, Scope* scope);
-  // record records x's final type and value (untyped ones are remembered).
-  void record(Operand& x);
+  // record records x's final type and value. Info keeps no expression
+  // types, so only an untyped one is remembered, for the errors its final
+  // type may show, and only while errors are read.
+  void record(Operand& x) {
+    if (errorsRead_) rememberIfUntyped(x);
+  }
+  void rememberIfUntyped(Operand& x);
   void rememberUntyped(syntax::Expr* e, bool lhs, OperandMode mode, Basic* type, const constant::Value& val);
   // recordUntyped records the final types of remembered untyped expressions.
   void recordUntyped();
@@ -602,6 +607,7 @@ class Checker final : public Resolver {
 
  private:
   std::vector<TypeError>* errors_;  // null: errors are not reported
+  bool errorsRead_;                  // reported, and read (fixed before checking starts)
   int resolveDepth_ = 0;            // nesting of Resolver calls (dependencies flush delayed actions at 0)
   bool processingDelayed_ = false;  // a flush is running: nested requests leave new actions to it
   bool collected_ = false;

@@ -143,7 +143,9 @@ class Program {
 
   // setTypeErrorsRead(false) tells that no one reads the checked packages'
   // type errors: a check whose only product is an error may then be left
-  // out (the static assertion var _ I = v). Every other answer stays the same.
+  // out (the static assertion var _ I = v, the final types of untyped
+  // expressions, missing returns, unused variables, duplicate switch
+  // cases). Every other answer stays the same. Before checking starts.
   void setTypeErrorsRead(bool read);
 
   // noteCheckedWhileListing records in the stats that the check ran before the listing ended.
