@@ -174,16 +174,6 @@ Object* Checker::pop() {
   return obj;
 }
 
-void Checker::recordDef(syntax::Ident* id, Object* obj) {
-  if (info == nullptr || id == nullptr || obj == nullptr) return;
-  info->recordDef(id, obj);
-}
-
-void Checker::recordUse(syntax::Ident* id, Object* obj) {
-  if (info == nullptr || id == nullptr || obj == nullptr) return;
-  info->recordUse(id, obj);
-}
-
 void Checker::recordImplicit(syntax::Node* node, Object* obj) {
   if (info == nullptr || node == nullptr || obj == nullptr) return;
   info->implicits[node] = obj;

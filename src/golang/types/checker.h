@@ -227,8 +227,12 @@ class Checker final : public Resolver {
 
   // Recording into Info (no-ops for dependencies). recordDef with a null
   // object records nothing: such identifiers are absent from defs.
-  void recordDef(syntax::Ident* id, Object* obj);
-  void recordUse(syntax::Ident* id, Object* obj);
+  void recordDef(syntax::Ident* id, Object* obj) {
+    if (info != nullptr && id != nullptr && obj != nullptr) info->recordDef(id, obj);
+  }
+  void recordUse(syntax::Ident* id, Object* obj) {
+    if (info != nullptr && id != nullptr && obj != nullptr) info->recordUse(id, obj);
+  }
   void recordImplicit(syntax::Node* node, Object* obj);
   // Hooks for what Info does not keep (yet): expression types, instances,
   // selections, scopes. Cheap no-ops unless a recorder is attached.
