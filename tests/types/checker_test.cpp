@@ -536,11 +536,16 @@ var w int
   EXPECT_EQ(usesOf(p, "missing").size(), 1u);
 }
 
-// var _ I = v asserts that v's type implements I: when no one reads type
-// errors the assertion is left unchecked, and nothing else changes; an
-// assignment that declares a variable, or converts an untyped value, is
-// still checked.
-TEST_F(CheckerTest, AStaticAssertionNoOneReadsIsLeftUnchecked) {
+// Some of the check makes errors and nothing else: whether a value that is
+// dropped afterwards may be assigned (var _ I = v, which asserts that v's
+// type implements I, an argument, an element of a literal, a variable's
+// initial value); an untyped expression's final type, known once its
+// context is (a shifted operand that must be an integer, a constant that
+// does not fit); a missing return; variables declared and not used;
+// duplicate switch cases. When no one reads type errors that work is left
+// out: only the errors go, and uses and types stay. A body that ends in a
+// panic needs no return either way.
+TEST_F(CheckerTest, WorkThatOnlyMakesErrorsIsLeftOutUnread) {
   const std::string source = R"(package m
 
 type I interface{ M() }
@@ -550,35 +555,15 @@ var _ I = (*T)(nil)
 var x I = (*T)(nil)
 var _ int = "s"
 
-func f() { var _ I = T{} }
-)";
-  for (bool read : {true, false}) {
-    SCOPED_TRACE(read ? "errors read" : "errors unread");
-    program_.reset();
-    graph_ = load::PackageGraph();
-    TearDown();
-    SetUp();
-    auto* listed = addPackage("example.com/m", {{"m.go", source}});
-    program().setTypeErrorsRead(read);
-    CheckedPackage* p = program().checkPackage(*listed);
-    ASSERT_NE(p, nullptr);
-    std::string errors;
-    for (const TypeError& e : p->typeErrors) errors += e.message.substr(0, e.message.find(':')) + "\n";
-    EXPECT_EQ(p->typeErrors.size(), read ? 4u : 2u) << errors;  // x's and the string's remain
-    EXPECT_EQ(usesOf(p, "T").size(), 3u);
-    EXPECT_EQ(usesOf(p, "I").size(), 3u);
-    EXPECT_EQ(typeOf(def(p, "x")), "example.com/m.I");
-  }
-}
+func k() { var _ I = T{} }
 
-// Some of the check makes errors and nothing else: an untyped expression's
-// final type, known once its context is (a shifted operand that must be an
-// integer, a constant that does not fit); a missing return; variables
-// declared and not used; duplicate switch cases. When no one reads type
-// errors that work is left out, and only the errors go. A body that ends
-// in a panic needs no return either way.
-TEST_F(CheckerTest, WorkThatOnlyMakesErrorsIsLeftOutUnread) {
-  const std::string source = R"(package m
+func take(int8) {}
+
+func args() {
+	take(1000)
+	take(s)
+	_ = []int8{1000}
+}
 
 var s uint
 var f float64 = 1 << s
@@ -613,8 +598,12 @@ func p() int { panic("no return needed") }
     ASSERT_NE(p, nullptr);
     std::string errors;
     for (const TypeError& e : p->typeErrors) errors += e.message + "\n";
-    EXPECT_EQ(p->typeErrors.size(), read ? 7u : 0u) << errors;
-    EXPECT_EQ(usesOf(p, "s").size(), 5u);
+    EXPECT_EQ(p->typeErrors.size(), read ? 14u : 0u) << errors;
+    EXPECT_EQ(usesOf(p, "s").size(), 6u);
+    EXPECT_EQ(usesOf(p, "T").size(), 3u);
+    EXPECT_EQ(usesOf(p, "I").size(), 3u);
+    EXPECT_EQ(usesOf(p, "take").size(), 2u);
+    EXPECT_EQ(typeOf(def(p, "x")), "example.com/m.I");
     EXPECT_EQ(typeOf(def(p, "f")), "float64");
     EXPECT_EQ(typeOf(def(p, "b")), "byte");
     EXPECT_EQ(typeOf(def(p, "i")), "int8");

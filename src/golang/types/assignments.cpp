@@ -236,7 +236,7 @@ void Checker::initVar(Var* lhs, Operand& x, std::string_view context) {
     }
     lhs->typ = t;
   }
-  assignment(x, lhs->typ, context);
+  assignDiscarded(x, lhs->typ, context);  // every caller drops x
 }
 
 namespace {
@@ -390,7 +390,7 @@ void Checker::assignVar(syntax::Expr* lhs, syntax::Expr* rhs, Operand* x, std::s
     x = &value;
   }
   if (T == nullptr && context == "assignment") context = "assignment to _ identifier";
-  assignment(*x, T, context);
+  assignDiscarded(*x, T, context);  // every caller drops x, or reads it for an error
 }
 
 void Checker::assignVars(std::span<syntax::Expr*> lhs, std::span<syntax::Expr*> origRhs) {

@@ -296,7 +296,7 @@ Signature* argumentsImpl(Checker& check, syntax::CallExpr* call, Signature* sig,
   if (!args.empty()) {
     const Checker::AssignContext context("argument", call->Fun);
     for (std::size_t i = 0; i < args.size() && i < sigParams->size(); ++i)
-      check.assignment(args[i], sigParams->vars[i]->type(), context);
+      check.assignDiscarded(args[i], sigParams->vars[i]->type(), context);
   }
   return rsig;
 }

@@ -530,7 +530,16 @@ class Checker final : public Resolver {
     const syntax::Node* of = nullptr;
   };
   static void appendErrorPart(std::string& out, const AssignContext& context);
+  // assignment checks that x may be assigned to a variable of type T (null:
+  // an untyped x takes its default type), converting an untyped x; x is
+  // invalid where it may not.
   void assignment(Operand& x, Type* T, AssignContext context);
+  // assignDiscarded is assignment for an x its caller drops afterwards:
+  // nothing but an error can come of it then, so it is left out where no
+  // one reads errors.
+  void assignDiscarded(Operand& x, Type* T, AssignContext context) {
+    if (errorsRead_) assignment(x, T, context);
+  }
   void initConst(Const* lhs, Operand& x);
   void initVar(Var* lhs, Operand& x, std::string_view context);
   // isUnreadAssertion tells whether initVar(lhs, x) can only report an

@@ -106,7 +106,7 @@ bool Checker::indexExpr(Operand& x, syntax::Expr* e) {
     }
     Operand k;
     expr(nullptr, k, ix);
-    assignment(k, key, "map index");
+    assignDiscarded(k, key, "map index");
     x.mode = OperandMode::MapIndex;
     x.type = elem;
     x.expr = e;

@@ -403,7 +403,7 @@ void Checker::compositeLit(Operand& x, syntax::CompositeLit* e, Type* hint) {
           }
           Var* fld = fields[static_cast<std::size_t>(i)];
           recordUse(key, fld);
-          if (!plain) assignment(x, fld->type(), "struct literal");
+          if (!plain) assignDiscarded(x, fld->type(), "struct literal");
           if (visited[static_cast<std::size_t>(i)]) {
             errorf(syntax::nodePos(kv), "duplicate field name ", key->Name(), " in struct literal");
             continue;
@@ -431,7 +431,7 @@ void Checker::compositeLit(Operand& x, syntax::CompositeLit* e, Type* hint) {
                    base);
             continue;
           }
-          assignment(x, fld->type(), "struct literal");
+          assignDiscarded(x, fld->type(), "struct literal");
         }
         if (e->Elts.size() < fields.size()) errorf(e->Rbrace, "too few values in struct literal of type ", base);
       }
@@ -476,7 +476,7 @@ void Checker::compositeLit(Operand& x, syntax::CompositeLit* e, Type* hint) {
           }
         }
         exprWithHint(x, kv->Value, m->elem);
-        assignment(x, m->elem, "map literal");
+        assignDiscarded(x, m->elem, "map literal");
       }
       break;
     }
@@ -563,7 +563,7 @@ std::int64_t indexedElts(Checker& check, std::span<syntax::Expr*> elts, Type* ty
     } else {
       check.exprWithHint(x, eval, type);
     }
-    check.assignment(x, type, "array or slice literal");
+    check.assignDiscarded(x, type, "array or slice literal");
   }
   return max;
 }

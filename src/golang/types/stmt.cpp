@@ -396,7 +396,7 @@ void sendStmt(Checker& check, syntax::SendStmt* s) {
   check.expr(nullptr, ch, s->Chan);
   check.expr(nullptr, val, s->Value);
   if (ch.invalid() || val.invalid()) return;
-  if (Type* elem = check.chanElem(s->Arrow, ch, false)) check.assignment(val, elem, "send");
+  if (Type* elem = check.chanElem(s->Arrow, ch, false)) check.assignDiscarded(val, elem, "send");
 }
 
 void incDecStmt(Checker& check, syntax::IncDecStmt* s) {
