@@ -542,9 +542,9 @@ var w int
 // initial value); an untyped expression's final type, known once its
 // context is (a shifted operand that must be an integer, a constant that
 // does not fit); a missing return; variables declared and not used;
-// duplicate switch cases. When no one reads type errors that work is left
-// out: only the errors go, and uses and types stay. A body that ends in a
-// panic needs no return either way.
+// duplicate or impossible switch cases. When no one reads type errors that
+// work is left out: only the errors go, and uses and types stay. A body
+// that ends in a panic needs no return either way.
 TEST_F(CheckerTest, WorkThatOnlyMakesErrorsIsLeftOutUnread) {
   const std::string source = R"(package m
 
@@ -578,6 +578,11 @@ func h(k int) int {
 	unused := s
 	switch k {
 	case 1, 2, 1:
+	case "x":
+	}
+	var e any = k
+	switch e.(type) {
+	case int, int:
 	}
 	if k > 0 {
 		return k
@@ -598,7 +603,7 @@ func p() int { panic("no return needed") }
     ASSERT_NE(p, nullptr);
     std::string errors;
     for (const TypeError& e : p->typeErrors) errors += e.message + "\n";
-    EXPECT_EQ(p->typeErrors.size(), read ? 14u : 0u) << errors;
+    EXPECT_EQ(p->typeErrors.size(), read ? 16u : 0u) << errors;
     EXPECT_EQ(usesOf(p, "s").size(), 6u);
     EXPECT_EQ(usesOf(p, "T").size(), 3u);
     EXPECT_EQ(usesOf(p, "I").size(), 3u);

@@ -119,13 +119,14 @@ void caseValues(Checker& check, Operand& x, std::span<syntax::Expr*> values, Val
   for (syntax::Expr* e : values) {
     Operand v;
     check.expr(nullptr, v, e);
-    if (x.invalid() || v.invalid()) continue;
+    // The rest (the value against the tag, duplicates) shows in errors alone.
+    if (!check.errorsRead() || x.invalid() || v.invalid()) continue;
     check.convertUntyped(v, x.type);
     if (v.invalid()) continue;
     // Comparing v against x puts error positions at the case values.
     Operand res = v;
     check.comparison(res, x, Token::EQL, true);
-    if (res.invalid() || v.mode != OperandMode::Constant || !check.errorsRead()) continue;  // duplicates: errors only
+    if (res.invalid() || v.mode != OperandMode::Constant) continue;
     std::string key = caseValueKey(v.val);
     if (key.empty()) continue;
     auto& list = seen[key];
@@ -162,6 +163,7 @@ Type* caseTypes(Checker& check, Operand* sx, std::span<syntax::Expr*> types,
       T = check.varType(e);
       if (!isValid(T)) continue;
     }
+    if (!check.errorsRead()) continue;  // duplicates and impossible cases show in errors alone
     bool duplicate = false;
     for (auto& [t, other] : seen) {
       if ((T == nullptr && t == nullptr) || (T != nullptr && t != nullptr && identical(T, t))) {
