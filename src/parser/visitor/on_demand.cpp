@@ -212,7 +212,9 @@ void OnDemand::CreateExternalTypeIfNeeded(types::Type* objectType) {
   auto* named = types::as<types::Named>(t);
   if (named == nullptr) return;
   types::TypeName* tn = named->orig != nullptr ? named->orig->obj : named->obj;
-  if (tn == nullptr || elementOf(tn) != nullptr) return;
+  // A predeclared type (error, comparable) belongs to no package, so none is
+  // made for it: answered before the lookup, for every use of an error.
+  if (tn == nullptr || tn->pkg == nullptr || elementOf(tn) != nullptr) return;
   (void)CreateTypeFromName(tn);
 }
 
