@@ -180,6 +180,22 @@ TEST(JsonForm, IntegersAtTheEdges) {
   c->Id = std::numeric_limits<std::int64_t>::max();
   c->LineNumber = std::numeric_limits<std::int64_t>::min();
   EXPECT_EQ(json(*c), R"(["Constant",9223372036854775807,"",-9223372036854775808,null])");
+  // Every digit count the short path writes, its ends, and past them; in a
+  // record's head and in a dependency (a WRITE, the longest kind) alike.
+  auto* target = arena.make<Constant>();
+  for (std::int64_t n : {std::int64_t{0}, std::int64_t{7}, std::int64_t{9}, std::int64_t{10}, std::int64_t{99},
+                         std::int64_t{100}, std::int64_t{909}, std::int64_t{1000}, std::int64_t{54321},
+                         std::int64_t{100000}, std::int64_t{999999}, std::int64_t{1000001}, std::int64_t{9999999},
+                         std::int64_t{10000000}, std::int64_t{99999999}, std::int64_t{100000000},
+                         std::int64_t{1234567890123}, std::int64_t{-1}, std::int64_t{-100}}) {
+    const std::string text = std::to_string(n);
+    c->Id = n;
+    c->LineNumber = n;
+    target->Id = n;
+    c->Dependencies = List<Dependency>();
+    c->Dependencies.push_back(Dependency{DependencyWrite, target, n});
+    EXPECT_EQ(json(*c), "[\"Constant\"," + text + ",\"\"," + text + ",[[\"WRITE\"," + text + "," + text + "]]]");
+  }
 }
 
 TEST(JsonForm, DependencyWithoutTargetFailsTheWholeText) {

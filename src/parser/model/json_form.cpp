@@ -1,7 +1,7 @@
 // The JSON form of every record: a fixed-length array per record, kind tag
 // first (a Dependency has none), absent lists as null, empty ones as [].
 #include <algorithm>
-#include <charconv>
+#include <cstring>
 #include <string_view>
 
 #include "parser/model/json_writer.h"
@@ -77,12 +77,15 @@ namespace {
 
 // quotedKind is a dependency kind of the four as JSON text, or empty. The
 // kinds a dependency holds are the constants themselves: their text is
-// compared only when the pointers differ.
+// compared only when the pointers differ. Each text lies in eight bytes
+// that may be copied whole (kQuotedKindRoom).
+constexpr std::size_t kQuotedKindRoom = 8;
+constexpr char kQuotedKinds[4][kQuotedKindRoom + 1] = {"\"USES\"\0\0", "\"CALL\"\0\0", "\"READ\"\0\0", "\"WRITE\"\0"};
 std::string_view quotedKind(std::string_view type) {
-  if (type.data() == DependencyUses.data() || type == DependencyUses) return "\"USES\"";
-  if (type.data() == DependencyCall.data() || type == DependencyCall) return "\"CALL\"";
-  if (type.data() == DependencyRead.data() || type == DependencyRead) return "\"READ\"";
-  if (type.data() == DependencyWrite.data() || type == DependencyWrite) return "\"WRITE\"";
+  if (type.data() == DependencyUses.data() || type == DependencyUses) return {kQuotedKinds[0], 6};
+  if (type.data() == DependencyCall.data() || type == DependencyCall) return {kQuotedKinds[1], 6};
+  if (type.data() == DependencyRead.data() || type == DependencyRead) return {kQuotedKinds[2], 6};
+  if (type.data() == DependencyWrite.data() || type == DependencyWrite) return {kQuotedKinds[3], 7};
   return {};
 }
 
@@ -94,11 +97,12 @@ constexpr std::size_t kCommonDependencyRoom = 64;
 // target at p, in one piece, and returns its end.
 char* writeCommonDependency(char* p, std::string_view kind, const Dependency& d) {
   *p++ = '[';
-  p = std::copy(kind.begin(), kind.end(), p);
+  std::memcpy(p, kind.data(), kQuotedKindRoom);  // the kind's eight bytes, of which size count
+  p += kind.size();
   *p++ = ',';
-  p = std::to_chars(p, p + 20, d.To->GetId()).ptr;  // 20 places hold any int64
+  p = writeDecimal(p, d.To->GetId());
   *p++ = ',';
-  p = std::to_chars(p, p + 20, d.LineNumber).ptr;
+  p = writeDecimal(p, d.LineNumber);
   *p++ = ']';
   return p;
 }

@@ -70,11 +70,13 @@ void appendJsonString(std::string& out, std::string_view text) {
   out.push_back('"');
 }
 
+char* writeDecimalLong(char* out, std::int64_t value) {
+  return std::to_chars(out, out + 20, value).ptr;  // 20 places hold any int64
+}
+
 void JsonWriter::integer(std::int64_t value) {
-  char digits[24];
-  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
-  (void)ec;  // 24 bytes always hold an int64
-  out_.append(digits, end);
+  char digits[20];
+  out_.append(digits, writeDecimal(digits, value));
 }
 
 bool JsonWriter::flush() {

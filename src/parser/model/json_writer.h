@@ -16,6 +16,37 @@
 
 namespace parser {
 
+// writeDecimal writes value in decimal at out, which has room for 20 bytes,
+// and returns the end. Ids and line numbers, most of the text's numbers,
+// are below 10^8: they go two digits at a time without a call.
+char* writeDecimalLong(char* out, std::int64_t value);
+inline char* writeDecimal(char* out, std::int64_t value) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  if (value < 0 || value >= 100000000) return writeDecimalLong(out, value);
+  auto v = static_cast<std::uint32_t>(value);
+  const int digits = v < 10 ? 1 : v < 100 ? 2 : v < 1000 ? 3 : v < 10000 ? 4
+                   : v < 100000 ? 5 : v < 1000000 ? 6 : v < 10000000 ? 7 : 8;
+  char* const end = out + digits;
+  char* p = end;
+  while (v >= 100) {
+    p -= 2;
+    const char* pair = kPairs + 2 * (v % 100);
+    p[0] = pair[0];
+    p[1] = pair[1];
+    v /= 100;
+  }
+  if (v >= 10) {
+    p[-2] = kPairs[2 * v];
+    p[-1] = kPairs[2 * v + 1];
+  } else {
+    p[-1] = static_cast<char>('0' + v);
+  }
+  return end;
+}
+
 // appendJsonString appends text as a JSON string: quotes, backslash and
 // control bytes escaped, < > & and U+2028/U+2029 as \u escapes, every byte
 // where no valid UTF-8 sequence begins as \ufffd, everything else copied.
