@@ -265,6 +265,10 @@ class PlainConstant {
     if (auto* lit = syntax::as<syntax::BasicLit>(e);
         lit != nullptr && (fitsPlainly(lit, basic->basicKind) || plainString(lit, basic->basicKind)))
       return true;
+    // Only a sized integer kind takes an evaluated value (fits): for the
+    // others nothing is evaluated, to be refused after.
+    std::uint64_t low, high;
+    if (!sizedRange(basic->basicKind, low, high)) return false;
     std::int64_t value;
     if (!evaluate(e, value) || !fits(value, basic->basicKind)) return false;
     keep();
