@@ -200,9 +200,6 @@ void Checker::rememberIfUntyped(Operand& x) {
 }
 
 void Checker::rememberUntyped(syntax::Expr* e, bool lhs, OperandMode mode, Basic* type, const constant::Value& val) {
-  // The record serves only the errors its final type may show (a shifted
-  // operand that is not an integer, a constant that does not fit).
-  if (!errorsRead_) return;
   untyped.set(e, UntypedInfo{lhs, mode, type, val});
 }
 

@@ -245,7 +245,8 @@ class Checker final : public Resolver {
   void recordScope(syntax::Node* node, Scope* scope);
   // record records x's final type and value. Info keeps no expression
   // types, so only an untyped one is remembered, for the errors its final
-  // type may show, and only while errors are read.
+  // type may show (a shifted operand that is not an integer, a constant
+  // that does not fit), and only while errors are read.
   void record(Operand& x) {
     if (errorsRead_) rememberIfUntyped(x);
   }

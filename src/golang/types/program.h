@@ -143,9 +143,10 @@ class Program {
 
   // setTypeErrorsRead(false) tells that no one reads the checked packages'
   // type errors: a check whose only product is an error may then be left
-  // out (the static assertion var _ I = v, the final types of untyped
-  // expressions, missing returns, unused variables, duplicate switch
-  // cases). Every other answer stays the same. Before checking starts.
+  // out (the static assertion var _ I = v, assignments of values the caller
+  // drops, the final types of untyped expressions, missing returns, unused
+  // variables, switch cases checked against their tag or guard). Every
+  // other answer stays the same. Before checking starts.
   void setTypeErrorsRead(bool read);
 
   // noteCheckedWhileListing records in the stats that the check ran before the listing ended.

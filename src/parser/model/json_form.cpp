@@ -1,6 +1,5 @@
 // The JSON form of every record: a fixed-length array per record, kind tag
 // first (a Dependency has none), absent lists as null, empty ones as [].
-#include <algorithm>
 #include <cstring>
 #include <string_view>
 
