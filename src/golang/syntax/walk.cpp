@@ -5,7 +5,7 @@ namespace golang::syntax {
 void Walk(Visitor* v, Node* node) {
   Visitor* w = v->Visit(node);
   if (w == nullptr) return;
-  forEachChild(node, [w](Node* child) { Walk(w, child); });
+  if (!isLeaf(node)) forEachChild(node, [w](Node* child) { Walk(w, child); });
   w->Visit(nullptr);
 }
 

@@ -32,6 +32,10 @@ void WalkWith(V* v, Node* node);
 template <class F>
 void forEachChild(Node* n, F&& f);
 
+// isLeaf tells the nodes that never have children: identifiers and basic
+// literals, most of a tree's nodes, so that a walk need not look for any.
+inline bool isLeaf(const Node* n) { return n->kind == NodeKind::Ident || n->kind == NodeKind::BasicLit; }
+
 }  // namespace golang::syntax
 
 #include "golang/syntax/walk_children.h"
@@ -42,7 +46,7 @@ template <class V>
 void WalkWith(V* v, Node* node) {
   auto* w = static_cast<V*>(v->V::Visit(node));
   if (w == nullptr) return;
-  forEachChild(node, [w](Node* child) { WalkWith(w, child); });
+  if (!isLeaf(node)) forEachChild(node, [w](Node* child) { WalkWith(w, child); });
   w->V::Visit(nullptr);
 }
 
