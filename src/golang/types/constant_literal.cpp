@@ -63,7 +63,7 @@ void appendRune(std::string& out, char32_t r) {
 
 namespace {
 
-int digitValue(char c) {
+constexpr int digitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -71,6 +71,21 @@ int digitValue(char c) {
 }
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// kHexValue is digitValue for hexadecimal digits as a table, 16 for any
+// other byte: a run of \xHH escapes (time/tzdata's constant has 322,000)
+// is read with two loads per escape instead of a chain of compares.
+struct HexValues {
+  unsigned char value[256];
+  constexpr HexValues() : value() {
+    for (int c = 0; c < 256; ++c) {
+      const int d = digitValue(static_cast<char>(c));
+      value[c] = static_cast<unsigned char>(d < 16 ? d : 16);
+    }
+  }
+  unsigned operator[](char c) const { return value[static_cast<unsigned char>(c)]; }
+};
+constexpr HexValues kHexValue;
 
 // underscoreOK: an underscore must separate two digits, or a base prefix
 // from a digit.
@@ -414,14 +429,14 @@ bool appendStringLiteral(std::string& out, std::string_view lit) {
       // \xHH, by far the most common escape (byte tables): one byte each,
       // a run of them written in place.
       std::size_t k = i;
-      while (inner.size() - k >= 4 && inner[k] == '\\' && inner[k + 1] == 'x' && digitValue(inner[k + 2]) < 16 &&
-             digitValue(inner[k + 3]) < 16)
+      while (inner.size() - k >= 4 && inner[k] == '\\' && inner[k + 1] == 'x' &&
+             (kHexValue[inner[k + 2]] | kHexValue[inner[k + 3]]) < 16)
         k += 4;
       if (k > i) {
         const std::size_t at = out.size();
         out.resize(at + (k - i) / 4);
         for (char* w = out.data() + at; i < k; i += 4)
-          *w++ = static_cast<char>(digitValue(inner[i + 2]) * 16 + digitValue(inner[i + 3]));
+          *w++ = static_cast<char>(kHexValue[inner[i + 2]] * 16 + kHexValue[inner[i + 3]]);
         continue;
       }
     }
