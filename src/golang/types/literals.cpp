@@ -225,10 +225,8 @@ bool plainString(const syntax::BasicLit* lit, BasicKind kind) {
   return text.front() == '"' && text.find_first_of("\\\n") == std::string_view::npos;
 }
 
-// fits tells whether value is representable in kind, a sized integer kind.
-bool fits(std::int64_t value, BasicKind kind) {
-  std::uint64_t low, high;
-  if (!sizedRange(kind, low, high)) return false;
+// within tells whether value lies in [-low, high], a sized kind's range (sizedRange).
+bool within(std::int64_t value, std::uint64_t low, std::uint64_t high) {
   const auto magnitude = static_cast<std::uint64_t>(value < 0 ? -(value + 1) : value);  // no overflow at INT64_MIN
   return value < 0 ? magnitude < low : magnitude <= high;
 }
@@ -265,12 +263,12 @@ class PlainConstant {
     if (auto* lit = syntax::as<syntax::BasicLit>(e);
         lit != nullptr && (fitsPlainly(lit, basic->basicKind) || plainString(lit, basic->basicKind)))
       return true;
-    // Only a sized integer kind takes an evaluated value (fits): for the
-    // others nothing is evaluated, to be refused after.
+    // Only a sized integer kind takes an evaluated value: for the others
+    // nothing is evaluated, to be refused after.
     std::uint64_t low, high;
     if (!sizedRange(basic->basicKind, low, high)) return false;
     std::int64_t value;
-    if (!evaluate(e, value) || !fits(value, basic->basicKind)) return false;
+    if (!evaluate(e, value) || !within(value, low, high)) return false;
     keep();
     return true;
   }
